@@ -1,0 +1,18 @@
+#pragma once
+// The real seams: the system clock and the desktop's dialogs, browser and screen.
+
+#include "app/Services.h"
+
+class SystemClock final : public Clock {
+public:
+    QDateTime now() const override;
+};
+
+class DesktopServices final : public Services {
+public:
+    void showMessage(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override;
+    std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filter) override;
+    bool openUrl(const QUrl& url) override;
+    QSize screenSize() const override;
+    void endProcess() override;
+};

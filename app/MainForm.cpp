@@ -1,0 +1,439 @@
+#include "app/MainForm.h"
+
+#include "app/ClickLabel.h"
+#include "app/HotArea.h"
+#include "app/Layout.h"
+#include "app/MonthGrid.h"
+#include "app/OutlineBox.h"
+#include "app/WindowGeometry.h"
+#include "schedule/DayList.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QTemporaryFile>
+#include <QTimer>
+
+namespace {
+
+// The face the layout was drawn for, with metric-compatible stand-ins where it is
+// not installed.
+const QString kLabelFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+constexpr int kLabelPointSize = 9;
+const QString kProgramTitle = QStringLiteral("ZIzidoza");
+
+void installFontSubstitutions()
+{
+    QFont::insertSubstitutions(kLabelFontFamily, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
+}
+
+QFont labelFont()
+{
+    QFont font(kLabelFontFamily, kLabelPointSize, QFont::Bold);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
+QRect toRect(layout::Twips twips)
+{
+    const layout::Pixels p = layout::toPixels(twips);
+    return {p.left, p.top, p.width, p.height};
+}
+
+Qt::Alignment toAlignment(layout::Label::Align align)
+{
+    switch (align) {
+    case layout::Label::Centre:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case layout::Label::Right:
+        return Qt::AlignRight | Qt::AlignTop;
+    case layout::Label::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+} // namespace
+
+MainForm::MainForm(MainFormSeams seams, QWidget* parent) : QWidget(parent), m_seams(std::move(seams))
+{
+    installFontSubstitutions();
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(kProgramTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/zizidoza.ico")));
+    setFont(QFont(kLabelFontFamily, kLabelPointSize));
+    setBackground(QPixmap(QStringLiteral(":/assets/nomal.bmp")));
+
+    createControls();
+    createMenus();
+
+    // Runs from the window's creation: the first tick comes as soon as events are
+    // handled, then the timed behaviours set its pace.
+    checkT = new QTimer(this);
+    checkT->setObjectName(QStringLiteral("checkT"));
+    checkT->setInterval(1);
+
+    wireEditing();
+    wireTimed();
+    wireShell();
+
+    checkT->start();
+}
+
+MainForm::~MainForm() = default;
+
+void MainForm::createControls()
+{
+    const QFont bold = labelFont();
+
+    for (const layout::HotArea& spec : layout::kMainHotAreas) {
+        auto* area = new HotArea(this);
+        area->setObjectName(QString::fromUtf8(spec.name));
+        area->setGeometry(toRect(spec.rect));
+        area->setToolTip(QString::fromUtf8(spec.toolTip));
+        area->setVisible(spec.visible);
+        const QString name = area->objectName();
+        if (name == QLatin1String("T"))
+            T = area;
+        else if (name == QLatin1String("Mini"))
+            Mini = area;
+        else if (name == QLatin1String("Ex"))
+            Ex = area;
+        else if (name == QLatin1String("Ver"))
+            Ver = area;
+        else if (name == QLatin1String("bt1(0)"))
+            bt1[0] = area;
+        else if (name == QLatin1String("bt1(1)"))
+            bt1[1] = area;
+        else if (name == QLatin1String("bt2(0)"))
+            bt2[0] = area;
+        else if (name == QLatin1String("bt2(1)"))
+            bt2[1] = area;
+        else if (name == QLatin1String("Wed"))
+            Wed = area;
+        else if (name == QLatin1String("cSet"))
+            cSet = area;
+        else if (name == QLatin1String("Command1"))
+            Command1 = area;
+        else if (name == QLatin1String("Command2"))
+            Command2 = area;
+        else if (name == QLatin1String("Command3"))
+            Command3 = area;
+    }
+
+    std::array<QLabel*, layout::kMainLabels.size()> labels{};
+    for (std::size_t i = 0; i < layout::kMainLabels.size(); ++i) {
+        const layout::Label& spec = layout::kMainLabels[i];
+        auto* label = new QLabel(QString::fromUtf8(spec.text), this);
+        label->setObjectName(QString::fromUtf8(spec.name));
+        label->setFont(bold);
+        label->setAlignment(toAlignment(spec.align));
+        label->setGeometry(toRect(spec.rect));
+        label->setProperty("fixedSize", spec.fixedSize);
+        labels[i] = label;
+    }
+    lblYear = findChild<QLabel*>(QStringLiteral("lblYear"));
+    lblMonth = findChild<QLabel*>(QStringLiteral("lblMonth"));
+
+    for (int i = 0; i < 7; ++i) {
+        auto* label = new QLabel(QString::fromUtf8(layout::kWeekdayNames[i]), this);
+        label->setObjectName(QStringLiteral("lblWeek(%1)").arg(i));
+        label->setFont(bold);
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        label->setGeometry(toRect({layout::kWeekdayLefts[i], layout::kWeekdayTop, layout::kWeekdayWidth,
+                                   layout::kWeekdayHeight}));
+        lblWeek[i] = label;
+    }
+
+    for (int i = 0; i < kGridCells; ++i) {
+        auto* cell = new ClickLabel(QStringLiteral("10"), this);
+        cell->setObjectName(QStringLiteral("lblDay(%1)").arg(i));
+        cell->setFont(bold);
+        cell->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        cell->setGeometry(toRect(layout::dayCell(i)));
+        QPalette palette = cell->palette();
+        palette.setColor(QPalette::Window, QColor(0, 255, 255)); // shows only when made opaque
+        const int column = i % 7;
+        if (column == 0)
+            palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        else if (column == 6)
+            palette.setColor(QPalette::WindowText, QColor(0, 0, 0));
+        else
+            palette.setColor(QPalette::WindowText, palette.color(QPalette::ButtonText));
+        cell->setPalette(palette);
+        cell->setAutoFillBackground(false);
+        lblDay[i] = cell;
+    }
+
+    sList = new QListWidget(this);
+    sList->setObjectName(QStringLiteral("sList"));
+    sList->setSelectionMode(QAbstractItemView::SingleSelection);
+    sList->setGeometry(toRect(layout::kSList));
+    connect(sList, &QListWidget::itemClicked, this, &MainForm::sListClicked);
+    connect(sList, &QListWidget::currentRowChanged, this, &MainForm::sListClicked);
+
+    auto makeMultiLine = [this](const char* name, layout::Twips rect) {
+        auto* box = new QPlainTextEdit(this);
+        box->setObjectName(QString::fromUtf8(name));
+        box->setGeometry(toRect(rect));
+        box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return box;
+    };
+    auto makeLine = [this](const char* name, layout::Twips rect) {
+        auto* box = new QLineEdit(this);
+        box->setObjectName(QString::fromUtf8(name));
+        box->setGeometry(toRect(rect));
+        return box;
+    };
+    tMain = makeMultiLine("tMain", layout::kTMain);
+    sHour = makeLine("sHour", layout::kSHour);
+    sHour->setMaxLength(2);
+    sMinute = makeLine("sMinute", layout::kSMinute);
+    sMinute->setMaxLength(2);
+    sTitle = makeLine("sTitle", layout::kSTitle);
+    Text1 = makeMultiLine("Text1", layout::kText1);
+
+    TodayM = new OutlineBox(QColor(255, 0, 0), layout::kTodayMBorderPixels, this);
+    TodayM->setObjectName(QStringLiteral("TodayM"));
+    TodayM->setGeometry(toRect(layout::kTodayM));
+    TodayM->hide();
+
+    for (QLabel* label : labels)
+        setCaption(label, label->text());
+}
+
+void MainForm::createMenus()
+{
+    auto addItem = [this](QMenu* menu, const QString& name, const QString& caption) {
+        auto* action = menu->addAction(caption);
+        action->setObjectName(name);
+        return action;
+    };
+    auto addSeparator = [](QMenu* menu, const QString& name) { menu->addSeparator()->setObjectName(name); };
+
+    Oki = new QMenu(QStringLiteral("お気に入り"), this);
+    Oki->setObjectName(QStringLiteral("Oki"));
+    for (int i = 0; i < 10; ++i)
+        Site[i] = addItem(Oki, QStringLiteral("Site(%1)").arg(i), QStringLiteral("(なし)"));
+    addSeparator(Oki, QStringLiteral("zzzz"));
+    sd = addItem(Oki, QStringLiteral("sd"), QStringLiteral("追加・削除"));
+
+    sett = new QMenu(QStringLiteral("設定"), this);
+    sett->setObjectName(QStringLiteral("sett"));
+    check1 = addItem(sett, QStringLiteral("check1"), QStringLiteral("予定の時間になったら知らせる"));
+    check2 = addItem(sett, QStringLiteral("check2"), QStringLiteral("起動時に予定を知らせる"));
+    check3 = addItem(sett, QStringLiteral("check3"), QStringLiteral("日付が変わったら前日のデータを削除する"));
+    for (QAction* item : {check1, check2, check3})
+        item->setCheckable(true);
+    uskin = sett->addMenu(QStringLiteral("スキンを使う"));
+    uskin->setObjectName(QStringLiteral("uskin"));
+    uskin->menuAction()->setObjectName(QStringLiteral("uskin"));
+    Nomal = addItem(uskin, QStringLiteral("Nomal"), QStringLiteral("通常"));
+    addSeparator(uskin, QStringLiteral("zxzzz"));
+    skinOpen = addItem(uskin, QStringLiteral("skinOpen"), QStringLiteral("開く"));
+    Check4 = addItem(sett, QStringLiteral("Check4"), QStringLiteral("ミニサイズ表示"));
+    Check4->setCheckable(true);
+    Check4->setVisible(false);
+
+    task = new QMenu(QStringLiteral("タスクトレイ"), this);
+    task->setObjectName(QStringLiteral("task"));
+    Hukki = addItem(task, QStringLiteral("Hukki"), QStringLiteral("元に戻す"));
+    VerJ = addItem(task, QStringLiteral("VerJ"), QStringLiteral("バージョン情報"));
+    addSeparator(task, QStringLiteral("zzzzz"));
+    Qu = addItem(task, QStringLiteral("Qu"), QStringLiteral("終了"));
+}
+
+void MainForm::load()
+{
+    startUp();
+}
+
+void MainForm::startUp()
+{
+    // The title bar and sizing border come off first (window handling).
+
+    setFullPreset();
+    centre();
+
+    const QDateTime now = m_seams.clock->now();
+    nYear = static_cast<qint16>(now.date().year());
+    setCaption(lblYear, yearCaption(nYear));
+    nMonth = static_cast<qint16>(now.date().month());
+    setCaption(lblMonth, monthCaption(nMonth));
+    nDay = static_cast<qint16>(now.date().day());
+    nCount = 0;
+
+    ensureDataDirectories();
+    DispCalender(nYear, nMonth);
+    NowDayCheck();
+    DayChenge();
+
+    // The reminders' view of today is taken here (timed behaviours).
+
+    show();
+    if (m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("データを保存できません。"), userDirectory(m_seams.programDir),
+                          m_dataDirectoryReason);
+
+    // Then, in this order: favourites menu captions; settings read; the skin in
+    // force applied; settings menu check marks; compact size when chosen; the
+    // previous day's file removed; the month's day marks read; the start-up notice;
+    // the tray icon added. The timer ticks once events are handled.
+}
+
+void MainForm::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    if (m_ended)
+        return;
+    exitSequence();
+}
+
+void MainForm::exitSequence()
+{
+    SaveDay();
+    // Then the month's day marks, the exit date and the settings file are written,
+    // and the tray icon removed.
+    m_ended = true;
+    checkT->stop();
+    m_seams.services->endProcess();
+}
+
+void MainForm::setBackground(const QPixmap& bitmap)
+{
+    m_background = bitmap;
+    update();
+}
+
+void MainForm::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.drawPixmap(0, 0, m_background);
+}
+
+void MainForm::centre()
+{
+    move(centredTopLeft(m_seams.services->screenSize(), size()));
+}
+
+void MainForm::setFullPreset()
+{
+    setFixedSize(layout::toPixels(layout::kFullSize.width), layout::toPixels(layout::kFullSize.height));
+}
+
+void MainForm::setCompactPreset()
+{
+    setFixedSize(layout::toPixels(layout::kCompactSize.width), layout::toPixels(layout::kCompactSize.height));
+}
+
+// Labels size themselves to their text unless their layout fixes the size; they
+// never shrink below their designed box, so centred and right-aligned captions
+// keep their place.
+void MainForm::setCaption(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    if (label->property("fixedSize").toBool())
+        return;
+    const QSize wanted = label->sizeHint();
+    label->resize(std::max(label->width(), wanted.width()), std::max(label->height(), wanted.height()));
+}
+
+void MainForm::DispCalender(const qint16& Y, const qint16& M)
+{
+    const MonthCaptions captions = monthCaptions(Y, M);
+    for (int i = 0; i < kGridCells; ++i)
+        lblDay[i]->setText(captions[i]);
+}
+
+void MainForm::NowDayCheck()
+{
+    TodayM->hide();
+    MonthCaptions captions;
+    for (int i = 0; i < kGridCells; ++i)
+        captions[i] = lblDay[i]->text();
+    const int cell = markerCell(captions, nDay);
+    if (cell < 0)
+        return;
+    TodayM->move(lblDay[cell]->pos());
+    TodayM->show();
+    TodayM->raise();
+}
+
+DayDate MainForm::selectedDate() const
+{
+    return {nYear, nMonth, nDay};
+}
+
+bool MainForm::SaveDay()
+{
+    const records::Status status = saveDay(m_seams.programDir, selectedDate(), dayRec);
+    if (status) {
+        m_dayAsRead = dayRec;
+        return true;
+    }
+    // An unchanged day loses nothing when its save fails.
+    if (dayRec == m_dayAsRead)
+        return true;
+    reportFileFailure(QStringLiteral("予定を保存できませんでした。"), status.path(), status.reason());
+    return false;
+}
+
+void MainForm::DayChenge()
+{
+    const records::Status status = loadDay(m_seams.programDir, selectedDate(), dayRec);
+    m_dayAsRead = dayRec;
+    if (!status && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("予定を読み込めませんでした。"), status.path(), status.reason());
+    ShowS();
+}
+
+void MainForm::ShowS()
+{
+    const QSignalBlocker blocker(sList);
+    sList->clear();
+    tMain->setPlainText(QString());
+    const QStringList lines = listLines(dayRec);
+    sList->addItems(lines);
+    nCount = static_cast<qint16>(lines.size());
+}
+
+void MainForm::sListClicked()
+{
+    const int i = sList->currentRow();
+    if (i < 0 || i >= kSlotCount)
+        return;
+    tMain->setPlainText(toShownText(dayRec.content[i]));
+}
+
+void MainForm::reportFileFailure(const QString& what, const QString& path, const QString& reason)
+{
+    m_seams.services->showMessage(this, what + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) +
+                                            QStringLiteral("\r\n") + reason,
+                                  kProgramTitle, MessageIcon::None);
+}
+
+// The data directories are made when missing, and the program directory is
+// tried once for writing, so that a directory that cannot hold data is reported
+// once at start-up rather than at every save.
+void MainForm::ensureDataDirectories()
+{
+    const QString userDir = userDirectory(m_seams.programDir);
+    if (!QDir().mkpath(userDir + QStringLiteral("check"))) {
+        m_dataDirectoryFailed = true;
+        m_dataDirectoryReason = QStringLiteral("フォルダーを作成できません");
+        return;
+    }
+    QTemporaryFile probe(userDir + QStringLiteral("probe-XXXXXX"));
+    if (!probe.open()) {
+        m_dataDirectoryFailed = true;
+        m_dataDirectoryReason = probe.errorString();
+    }
+}

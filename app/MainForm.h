@@ -1,0 +1,148 @@
+#pragma once
+// The main window: the one owner of the program's state for the run, its
+// controls, the start-up and exit sequences, and the routing of events to the
+// plain functions that hold the rules. Handlers read their controls, call those
+// functions and write the controls back.
+//
+// Every control carries its name as objectName ("lblDay(5)", "bt1(0)", "sList",
+// "Site(3)" ...), so tests find them with findChild.
+
+#include "app/Services.h"
+#include "schedule/DayFile.h"
+#include "schedule/DayRecord.h"
+
+#include <QPixmap>
+#include <QWidget>
+
+#include <array>
+
+class ClickLabel;
+class HotArea;
+class OutlineBox;
+class QAction;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPlainTextEdit;
+class QTimer;
+
+struct MainFormSeams {
+    QString programDir; // the directory holding the executable and its data
+    Clock* clock = nullptr;
+    Services* services = nullptr;
+};
+
+class MainForm : public QWidget {
+    Q_OBJECT
+public:
+    explicit MainForm(MainFormSeams seams, QWidget* parent = nullptr);
+    ~MainForm() override;
+
+    // Runs the start-up sequence; the window is on screen when it returns.
+    void load();
+
+    // State for the run, as the rest of the program names it.
+    qint16 nYear = 0;   // displayed year
+    qint16 nMonth = 0;  // displayed month, 1 to 12
+    qint16 nDay = 0;    // selected day; may lie past the displayed month's end
+    qint16 nCount = 0;  // entries of the selected day; the slot the next entry takes
+    qint16 lNomber = 0; // day cell last right-clicked
+    DayRecord dayRec;   // the selected day's slots
+
+    // The background bitmap, drawn from the top-left corner, unscaled.
+    void setBackground(const QPixmap& bitmap);
+
+    // The month grid: day numbers of (Y, M) into the cells, and the selected day's outline.
+    void DispCalender(const qint16& Y, const qint16& M);
+    void NowDayCheck();
+
+    // The selected day between file, memory and list.
+    bool SaveDay();
+    void DayChenge();
+    void ShowS();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createControls();
+    void createMenus();
+
+    // Start-up and exit, one step each, run in order by load() and closeEvent().
+    void startUp();
+    void exitSequence();
+
+    void centre();
+    void setFullPreset();
+    void setCompactPreset();
+    void setCaption(QLabel* label, const QString& text);
+
+    DayDate selectedDate() const;
+    // Tells the user a file could not be written or read, with the file and the reason.
+    void reportFileFailure(const QString& what, const QString& path, const QString& reason);
+    void ensureDataDirectories();
+
+    void sListClicked();
+
+    MainFormSeams m_seams;
+    QPixmap m_background;
+    DayRecord m_dayAsRead; // dayRec as last read or saved: tells whether the day changed
+    bool m_dataDirectoryFailed = false;
+    QString m_dataDirectoryReason;
+    bool m_ended = false;
+
+public:
+    // Controls, named as the rest of the program names them.
+    QLabel* lblYear = nullptr;
+    QLabel* lblMonth = nullptr;
+    std::array<QLabel*, 7> lblWeek{};
+    std::array<ClickLabel*, 37> lblDay{};
+    QListWidget* sList = nullptr;
+    QPlainTextEdit* tMain = nullptr;
+    QLineEdit* sHour = nullptr;
+    QLineEdit* sMinute = nullptr;
+    QLineEdit* sTitle = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    OutlineBox* TodayM = nullptr;
+    QTimer* checkT = nullptr;
+
+    HotArea* T = nullptr;
+    HotArea* Mini = nullptr;
+    HotArea* Ex = nullptr;
+    HotArea* Ver = nullptr;
+    std::array<HotArea*, 2> bt1{};
+    std::array<HotArea*, 2> bt2{};
+    HotArea* Wed = nullptr;
+    HotArea* cSet = nullptr;
+    HotArea* Command1 = nullptr;
+    HotArea* Command2 = nullptr;
+    HotArea* Command3 = nullptr;
+
+    QMenu* Oki = nullptr;
+    std::array<QAction*, 10> Site{};
+    QAction* sd = nullptr;
+    QMenu* sett = nullptr;
+    QAction* check1 = nullptr;
+    QAction* check2 = nullptr;
+    QAction* check3 = nullptr;
+    QMenu* uskin = nullptr;
+    QAction* Nomal = nullptr;
+    QAction* skinOpen = nullptr;
+    QAction* Check4 = nullptr;
+    QMenu* task = nullptr;
+    QAction* Hukki = nullptr;
+    QAction* VerJ = nullptr;
+    QAction* Qu = nullptr;
+
+private:
+    // ---- Entry editing, travel and day marks (MainFormEditing.cpp) ----
+    void wireEditing();
+
+    // ---- Settings, reminders, start-up notice, previous-day cleanup (MainFormTimed.cpp) ----
+    void wireTimed();
+
+    // ---- Window handling, tray, favourites, skins, about box (MainFormShell.cpp) ----
+    void wireShell();
+};

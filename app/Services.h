@@ -1,0 +1,42 @@
+#pragma once
+// The seams between MainForm and what blocks, leaves the process or depends on
+// the machine. main.cpp passes the desktop's; tests pass recording ones.
+
+#include <QDateTime>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+class QWidget;
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // The local date and time, read afresh at each use.
+    virtual QDateTime now() const = 0;
+};
+
+enum class MessageIcon { None, Information };
+
+class Services {
+public:
+    virtual ~Services() = default;
+
+    // A modal message with one OK button; returns when it is dismissed. Line
+    // breaks in `text` are "\r\n".
+    virtual void showMessage(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) = 0;
+
+    // The file-open dialog; std::nullopt when it was cancelled.
+    virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filter) = 0;
+
+    // Hands an address to the user's browser; false when nothing took it.
+    virtual bool openUrl(const QUrl& url) = 0;
+
+    // The size of the screen the main window stands on, in pixels.
+    virtual QSize screenSize() const = 0;
+
+    // Ends the process at once: no window is asked to close, no event runs after.
+    virtual void endProcess() = 0;
+};

@@ -1,0 +1,136 @@
+#include "records/Cp932.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace records {
+namespace {
+
+// One converter per direction and thread, opened once: opening iconv costs far
+// more than converting a heading.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from))
+    {
+        if (m_cd == reinterpret_cast<iconv_t>(-1))
+            throw std::runtime_error("iconv has no CP932 table");
+    }
+    ~Converter() { iconv_close(m_cd); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts in place from `in` to `out`, returning false on a sequence it cannot
+    // convert (errno tells which); both cursors stop at the failing place.
+    bool convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft)
+    {
+        return iconv(m_cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
+    }
+    void reset() { iconv(m_cd, nullptr, nullptr, nullptr, nullptr); }
+
+private:
+    iconv_t m_cd;
+};
+
+Converter& encoder()
+{
+    thread_local Converter c("CP932", "UTF-16LE");
+    return c;
+}
+
+Converter& decoder()
+{
+    thread_local Converter c("UTF-16LE", "CP932");
+    return c;
+}
+
+bool isAscii(const QString& text)
+{
+    for (QChar ch : text)
+        if (ch.unicode() >= 0x80)
+            return false;
+    return true;
+}
+
+bool isAscii(const QByteArray& bytes)
+{
+    for (char b : bytes)
+        if (static_cast<unsigned char>(b) >= 0x80)
+            return false;
+    return true;
+}
+
+} // namespace
+
+// Code page 932 agrees with ASCII on 0x00-0x7F (0x5C is the backslash), which
+// covers most texts the program stores; those skip iconv.
+QByteArray toCp932(const QString& text)
+{
+    if (isAscii(text))
+        return text.toLatin1();
+
+    Converter& cd = encoder();
+    cd.reset();
+    QByteArray out(text.size() * 2, Qt::Uninitialized); // at most two bytes per UTF-16 unit
+    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.utf16()));
+    size_t inLeft = static_cast<size_t>(text.size()) * 2;
+    char* o = out.data();
+    size_t outLeft = static_cast<size_t>(out.size());
+    while (inLeft > 0) {
+        if (cd.convert(in, inLeft, o, outLeft))
+            break;
+        // Not representable (EILSEQ) or a lone surrogate at the end (EINVAL): one
+        // character becomes "?". A surrogate pair is one character.
+        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
+        size_t skip = 2;
+        if (QChar::isHighSurrogate(unit) && inLeft >= 4) {
+            const auto next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) | (static_cast<unsigned char>(in[3]) << 8));
+            if (QChar::isLowSurrogate(next))
+                skip = 4;
+        }
+        in += skip;
+        inLeft -= skip;
+        *o++ = '?';
+        --outLeft;
+        cd.reset();
+    }
+    out.truncate(o - out.data());
+    return out;
+}
+
+QString fromCp932(const QByteArray& bytes)
+{
+    if (isAscii(bytes))
+        return QString::fromLatin1(bytes);
+
+    Converter& cd = decoder();
+    cd.reset();
+    QString out(bytes.size(), Qt::Uninitialized); // at most one UTF-16 unit per byte
+    char* in = const_cast<char*>(bytes.constData());
+    size_t inLeft = static_cast<size_t>(bytes.size());
+    char* o = reinterpret_cast<char*>(out.data());
+    size_t outLeft = static_cast<size_t>(out.size()) * 2;
+    while (inLeft > 0) {
+        if (cd.convert(in, inLeft, o, outLeft))
+            break;
+        // An invalid byte, or a lead byte with nothing after it: one replacement
+        // character, and decoding goes on with the next byte.
+        ++in;
+        --inLeft;
+        const char16_t replacement = QChar::ReplacementCharacter;
+        *o++ = static_cast<char>(replacement & 0xFF);
+        *o++ = static_cast<char>(replacement >> 8);
+        outLeft -= 2;
+        cd.reset();
+    }
+    out.truncate((o - reinterpret_cast<char*>(out.data())) / 2);
+    return out;
+}
+
+qsizetype cp932Length(const QString& text)
+{
+    return toCp932(text).size();
+}
+
+} // namespace records

@@ -1,0 +1,67 @@
+#include "records/FileIo.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace records {
+namespace {
+
+std::optional<qsizetype> g_failAfterBytes;
+
+} // namespace
+
+Status readWholeFile(const QString& path, QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (QFileInfo::exists(path))
+            return Status::failure(path, file.errorString());
+        // Missing: leave an empty file of that name, as a first visit always has.
+        if (!file.open(QIODevice::WriteOnly))
+            return Status::failure(path, file.errorString());
+        bytes.clear();
+        return Status::success();
+    }
+    if (QFileInfo(path).isDir())
+        return Status::failure(path, QStringLiteral("Is a directory"));
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return Status::failure(path, file.errorString());
+    return Status::success();
+}
+
+Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    // Write straight to the temporary file even where the directory is not ours to
+    // create files in: a failure must be reported, never turned into an in-place write.
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        return Status::failure(path, file.errorString());
+
+    QByteArray toWrite = bytes;
+    const bool injectFailure = g_failAfterBytes && *g_failAfterBytes < bytes.size();
+    if (injectFailure)
+        toWrite.truncate(*g_failAfterBytes);
+    if (file.write(toWrite) != toWrite.size()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        return Status::failure(path, reason);
+    }
+    if (injectFailure) {
+        file.cancelWriting();
+        return Status::failure(path, QStringLiteral("No space left on device"));
+    }
+    // commit() flushes the temporary file to disk before renaming it over the target.
+    if (!file.commit())
+        return Status::failure(path, file.errorString());
+    return Status::success();
+}
+
+void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes)
+{
+    g_failAfterBytes = bytes;
+}
+
+} // namespace records

@@ -1,0 +1,30 @@
+#pragma once
+// Whole-file reads and atomic whole-file writes, the only file access of the
+// record layer.
+
+#include "records/Status.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace records {
+
+// Reads the whole file at `path` into `bytes`. A missing file is created empty and
+// read as empty. Fails when the file can be neither read nor created (missing
+// directory, a directory in the way, no permission).
+Status readWholeFile(const QString& path, QByteArray& bytes);
+
+// Replaces the file at `path` by `bytes`: a temporary file beside it is written,
+// flushed to disk and renamed over the target, so that readers see the old file or
+// the new one, whole. On failure the previous file is untouched and the temporary
+// file is removed.
+Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes);
+
+// Test seam standing for a disk that fills up: while set, every atomic write fails
+// after this many bytes have reached its temporary file. std::nullopt restores
+// normal writing.
+void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes);
+
+} // namespace records

@@ -1,0 +1,141 @@
+#pragma once
+// In-memory encoding and decoding of record values; see RecordFile.h for the
+// byte layout. Byte order is little-endian throughout.
+
+#include "records/Cp932.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <concepts>
+#include <cstddef>
+#include <limits>
+#include <type_traits>
+
+namespace records {
+
+// R is T or const T: lets one `fields` function serve encoding (const) and decoding.
+template <class R, class T>
+concept RecordOf = std::same_as<std::remove_const_t<R>, T>;
+
+// Largest byte count a text can have on disk.
+inline constexpr qsizetype kMaxTextBytes = std::numeric_limits<quint16>::max();
+
+class RecordWriter {
+public:
+    void operator()(qint16 v)
+    {
+        const auto u = static_cast<quint16>(v);
+        m_bytes.append(static_cast<char>(u & 0xFF));
+        m_bytes.append(static_cast<char>(u >> 8));
+    }
+
+    // A text longer than the count can state is cut at kMaxTextBytes bytes, so that
+    // the count always agrees with the bytes behind it; entry refuses such texts
+    // before they get here.
+    void operator()(const QString& text)
+    {
+        QByteArray encoded = toCp932(text);
+        if (encoded.size() > kMaxTextBytes)
+            encoded.truncate(kMaxTextBytes);
+        (*this)(static_cast<qint16>(static_cast<quint16>(encoded.size())));
+        m_bytes.append(encoded);
+    }
+
+    template <class T, std::size_t N>
+    void operator()(const std::array<T, N>& items)
+    {
+        for (const T& item : items)
+            (*this)(item);
+    }
+
+    template <class T>
+        requires std::is_class_v<T>
+    void operator()(const T& record)
+    {
+        fields(*this, record);
+    }
+
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Reads values in order from a byte buffer. Once the buffer runs out, every
+// further value is left untouched (the caller handed it in cleared).
+class RecordReader {
+public:
+    explicit RecordReader(const QByteArray& bytes) : m_bytes(bytes) {}
+
+    void operator()(qint16& v)
+    {
+        if (remaining() < 2) {
+            m_pos = m_bytes.size();
+            return;
+        }
+        v = static_cast<qint16>(readU16());
+    }
+
+    // A text whose count runs past the end of the buffer is not filled.
+    void operator()(QString& text)
+    {
+        if (remaining() < 2) {
+            m_pos = m_bytes.size();
+            return;
+        }
+        const qsizetype n = readU16();
+        if (remaining() < n) {
+            m_pos = m_bytes.size();
+            return;
+        }
+        text = fromCp932(QByteArray::fromRawData(m_bytes.constData() + m_pos, n));
+        m_pos += n;
+    }
+
+    template <class T, std::size_t N>
+    void operator()(std::array<T, N>& items)
+    {
+        for (T& item : items)
+            (*this)(item);
+    }
+
+    template <class T>
+        requires std::is_class_v<T>
+    void operator()(T& record)
+    {
+        fields(*this, record);
+    }
+
+private:
+    qsizetype remaining() const { return m_bytes.size() - m_pos; }
+    quint16 readU16()
+    {
+        const auto lo = static_cast<quint8>(m_bytes[m_pos]);
+        const auto hi = static_cast<quint8>(m_bytes[m_pos + 1]);
+        m_pos += 2;
+        return static_cast<quint16>(lo | (hi << 8));
+    }
+
+    const QByteArray& m_bytes;
+    qsizetype m_pos = 0;
+};
+
+template <class T>
+QByteArray encode(const T& value)
+{
+    RecordWriter writer;
+    writer(value);
+    return writer.bytes();
+}
+
+// Fills `value` from `bytes` as far as they reach; see RecordReader.
+template <class T>
+void decode(const QByteArray& bytes, T& value)
+{
+    RecordReader reader(bytes);
+    reader(value);
+}
+
+} // namespace records

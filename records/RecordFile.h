@@ -1,0 +1,60 @@
+#pragma once
+// The one binary encoding every data file of the program is written in.
+//
+// A file holds exactly one value, written whole from byte 0, with no header,
+// version, count or checksum:
+//
+//   signed 16-bit integer   2 bytes, little-endian, two's complement
+//   text                    +--------+--------+------------------------+
+//                           | n (lo) | n (hi) | n bytes of code page   |
+//                           +--------+--------+ 932, no terminator     |
+//                                             +------------------------+
+//                           n is an unsigned 16-bit little-endian byte count
+//   fixed-size array        its elements, lowest index first, no count
+//   record                  its fields in declared order, no gaps
+//
+// Record types describe their fields once, in a free function found by
+// argument-dependent lookup:
+//
+//   template <class Io, class R> requires records::RecordOf<R, DayRecord>
+//   void fields(Io& io, R& r) { io(r.hour); io(r.minute); io(r.title); io(r.content); }
+//
+// and the same description drives both encoding and decoding.
+
+#include "records/RecordCodec.h"
+#include "records/FileIo.h"
+#include "records/Status.h"
+
+#include <QString>
+
+namespace records {
+
+// Reads the file at `path` into `value`, which the caller hands in cleared
+// (every number 0, every text empty). A file that does not exist is created
+// empty and read as empty. Parts of the value that the file does not hold
+// (a short or malformed file) keep their cleared state; bytes after the value
+// are ignored. Never reads past the end of the file.
+//
+// Returns an error (with the path and the system's reason) when the file could
+// neither be opened nor created; `value` is then left as it was handed in.
+template <class T>
+Status ReadRecord(const QString& path, T& value)
+{
+    QByteArray bytes;
+    Status status = readWholeFile(path, bytes);
+    if (status)
+        decode(bytes, value);
+    return status;
+}
+
+// Writes `value` to the file at `path`, atomically: the encoding goes to a
+// temporary file in the same directory, is flushed to disk, and is renamed over
+// the target. A failure at any point leaves the previous file untouched and
+// returns an error naming the path and the reason.
+template <class T>
+Status WriteRecord(const QString& path, const T& value)
+{
+    return writeWholeFileAtomically(path, encode(value));
+}
+
+} // namespace records
