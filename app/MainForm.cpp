@@ -257,7 +257,7 @@ void MainForm::load()
 
 void MainForm::startUp()
 {
-    // The title bar and sizing border come off first (window handling).
+    ToggleFrame(this);
 
     setFullPreset();
     centre();
@@ -275,17 +275,23 @@ void MainForm::startUp()
     NowDayCheck();
     DayChenge();
 
-    // The reminders' view of today is taken here (timed behaviours).
+    takeReminderView();
 
     show();
     if (m_dataDirectoryFailed)
         reportFileFailure(QStringLiteral("データを保存できません。"), userDirectory(m_seams.programDir),
                           m_dataDirectoryReason);
 
-    // Then, in this order: favourites menu captions; settings read; the skin in
-    // force applied; settings menu check marks; compact size when chosen; the
-    // previous day's file removed; the month's day marks read; the start-up notice;
-    // the tray icon added. The timer ticks once events are handled.
+    readFavourites();
+    readSettings();
+    applySkinInForce();
+    showSettingMarks();
+    applyCompactViewAtStart();
+    FileKill();
+    readMarks();
+    showStartupNotice();
+    addTrayIcon();
+    // The timer ticks as soon as events are handled.
 }
 
 void MainForm::closeEvent(QCloseEvent* event)
@@ -299,8 +305,10 @@ void MainForm::closeEvent(QCloseEvent* event)
 void MainForm::exitSequence()
 {
     SaveDay();
-    // Then the month's day marks, the exit date and the settings file are written,
-    // and the tray icon removed.
+    writeMarks();
+    recordExitDate();
+    writeSettings();
+    removeTrayIcon();
     m_ended = true;
     checkT->stop();
     m_seams.services->endProcess();

@@ -139,10 +139,25 @@ public:
 private:
     // ---- Entry editing, travel and day marks (MainFormEditing.cpp) ----
     void wireEditing();
+    void readMarks();  // start-up: the displayed month's marks, and the cells highlighted
+    void writeMarks(); // exit: the displayed month's marks
 
     // ---- Settings, reminders, start-up notice, previous-day cleanup (MainFormTimed.cpp) ----
     void wireTimed();
+    void takeReminderView();  // start-up, right after the start day is read
+    void readSettings();      // start-up
+    void showSettingMarks();  // start-up: check marks of the settings menu
+    void FileKill();          // start-up: the previous day's file
+    void showStartupNotice(); // start-up
+    void recordExitDate();    // exit
+    void writeSettings();     // exit
 
     // ---- Window handling, tray, favourites, skins, about box (MainFormShell.cpp) ----
     void wireShell();
+    void ToggleFrame(QWidget* window); // start-up: title bar and sizing border removed
+    void readFavourites();             // start-up: favourites and their menu captions
+    void applySkinInForce();           // start-up
+    void applyCompactViewAtStart();    // start-up
+    void addTrayIcon();                // start-up
+    void removeTrayIcon();             // exit
 };

@@ -3,3 +3,11 @@
 void MainForm::wireEditing()
 {
 }
+
+void MainForm::readMarks()
+{
+}
+
+void MainForm::writeMarks()
+{
+}

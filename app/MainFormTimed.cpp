@@ -3,3 +3,31 @@
 void MainForm::wireTimed()
 {
 }
+
+void MainForm::takeReminderView()
+{
+}
+
+void MainForm::readSettings()
+{
+}
+
+void MainForm::showSettingMarks()
+{
+}
+
+void MainForm::FileKill()
+{
+}
+
+void MainForm::showStartupNotice()
+{
+}
+
+void MainForm::recordExitDate()
+{
+}
+
+void MainForm::writeSettings()
+{
+}
