@@ -10,6 +10,7 @@
 #include "app/Services.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayRecord.h"
+#include "shell/SettingsRecord.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -49,6 +50,7 @@ public:
     qint16 nCount = 0;  // entries of the selected day; the slot the next entry takes
     qint16 lNomber = 0; // day cell last right-clicked
     DayRecord dayRec;   // the selected day's slots
+    SettingsRecord settings;
 
     // The background bitmap, drawn from the top-left corner, unscaled.
     void setBackground(const QPixmap& bitmap);
@@ -160,4 +162,7 @@ private:
     void applyCompactViewAtStart();    // start-up
     void addTrayIcon();                // start-up
     void removeTrayIcon();             // exit
+    // Before a left click on a day cell selects the day: compact mode takes the
+    // full size where the window stands.
+    void enlargeForDaySelection();
 };

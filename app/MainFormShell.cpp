@@ -27,3 +27,7 @@ void MainForm::addTrayIcon()
 void MainForm::removeTrayIcon()
 {
 }
+
+void MainForm::enlargeForDaySelection()
+{
+}
