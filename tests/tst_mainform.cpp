@@ -1,0 +1,205 @@
+// The main window standing up: its controls, the start-up display of today, the
+// selected day read from and written back to its file, and data-directory trouble.
+
+#include "Fakes.h"
+
+#include "app/ClickLabel.h"
+#include "app/Layout.h"
+#include "app/OutlineBox.h"
+#include "records/RecordFile.h"
+
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+const QDateTime kStart(QDate(2000, 12, 5), QTime(8, 59));
+
+DayRecord fixtureDay()
+{
+    DayRecord r;
+    for (int slot : {0, 1, 5}) {
+        r.hour[slot] = QString::number(10 + slot);
+        r.minute[slot] = QStringLiteral("30");
+        r.title[slot] = QStringLiteral("予定%1").arg(slot);
+        r.content[slot] = QStringLiteral("内容%1\r\n二行目").arg(slot);
+    }
+    return r;
+}
+
+void clickLine(QListWidget* list, int row)
+{
+    const QRect r = list->visualItemRect(list->item(row));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+} // namespace
+
+class TestMainForm : public QObject {
+    Q_OBJECT
+private slots:
+    void controlsAreNamedAndPlaced_data();
+    void controlsAreNamedAndPlaced();
+    void startsOnToday();
+    void fullSizeCentred();
+    void listsTheDayAndShowsContent();
+    void closeWritesTheDayAndEnds();
+    void createsMissingDataDirectories();
+    void userThatIsAFileIsReportedOnce();
+    void failedSaveOfChangedDayAtCloseIsReported();
+};
+
+void TestMainForm::controlsAreNamedAndPlaced_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("pixels");
+    QTest::addColumn<QString>("toolTip");
+
+    auto px = [](layout::Twips t) {
+        const layout::Pixels p = layout::toPixels(t);
+        return QRect(p.left, p.top, p.width, p.height);
+    };
+    for (const layout::HotArea& h : layout::kMainHotAreas)
+        QTest::newRow(h.name) << QString::fromUtf8(h.name) << px(h.rect) << QString::fromUtf8(h.toolTip);
+    QTest::newRow("lblDay(0)") << "lblDay(0)" << QRect(16, 72, 17, 17) << "";
+    QTest::newRow("lblDay(36)") << "lblDay(36)" << px(layout::dayCell(36)) << "";
+    QTest::newRow("sList") << "sList" << QRect(192, 32, 241, 88) << "";
+    QTest::newRow("Text1") << "Text1" << px(layout::kText1) << "";
+}
+
+void TestMainForm::controlsAreNamedAndPlaced()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, pixels);
+    QFETCH(QString, toolTip);
+
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    auto* w = h.form->findChild<QWidget*>(name);
+    QVERIFY2(w, qPrintable(name));
+    QCOMPARE(w->geometry(), pixels);
+    QCOMPARE(w->toolTip(), toolTip);
+}
+
+void TestMainForm::startsOnToday()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+
+    QCOMPARE(f.findChild<QLabel*>("lblYear")->text(), QStringLiteral("2000年"));
+    QCOMPARE(f.findChild<QLabel*>("lblMonth")->text(), QStringLiteral("12月"));
+    QCOMPARE(f.nYear, 2000);
+    QCOMPARE(f.nMonth, 12);
+    QCOMPARE(f.nDay, 5);
+    QCOMPARE(f.nCount, 0);
+
+    // December 2000 starts on a Friday: 1 in cell 5, 5 in cell 9, 31 in cell 35.
+    QCOMPARE(f.findChild<QLabel*>("lblDay(4)")->text(), QString());
+    QCOMPARE(f.findChild<QLabel*>("lblDay(5)")->text(), QStringLiteral("1"));
+    QCOMPARE(f.findChild<QLabel*>("lblDay(35)")->text(), QStringLiteral("31"));
+    QCOMPARE(f.findChild<QLabel*>("lblDay(36)")->text(), QString());
+
+    auto* marker = f.findChild<OutlineBox*>("TodayM");
+    QVERIFY(marker->isVisible());
+    QCOMPARE(marker->pos(), f.findChild<QLabel*>("lblDay(9)")->pos());
+
+    // Sunday red, Saturday black.
+    QCOMPARE(f.findChild<QLabel*>("lblDay(7)")->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    QCOMPARE(f.findChild<QLabel*>("lblDay(13)")->palette().color(QPalette::WindowText), QColor(0, 0, 0));
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void TestMainForm::fullSizeCentred()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    h.services.screen = QSize(1024, 768);
+    MainForm& f = h.load();
+    QCOMPARE(f.size(), QSize(448, 345));
+    QCOMPARE(f.pos(), QPoint(288, 212)); // (1024 - 448) / 2, (768 - 345) / 2 rounded
+}
+
+void TestMainForm::listsTheDayAndShowsContent()
+{
+    ProgramDir dir;
+    QVERIFY(records::WriteRecord(dir.file("user/20001205"), fixtureDay()).ok());
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+
+    auto* list = f.findChild<QListWidget*>("sList");
+    QCOMPARE(list->count(), 3);
+    QCOMPARE(list->item(2)->text(), QStringLiteral("15時30分   予定5"));
+    QCOMPARE(f.nCount, 3);
+
+    // The third line shows slot 2's content: a line's position is its slot.
+    f.dayRec.content[2] = QStringLiteral("slot two");
+    clickLine(list, 2);
+    QCOMPARE(f.findChild<QPlainTextEdit*>("tMain")->toPlainText(), QStringLiteral("slot two"));
+    clickLine(list, 0);
+    QCOMPARE(f.findChild<QPlainTextEdit*>("tMain")->toPlainText(), QStringLiteral("内容0\n二行目"));
+}
+
+void TestMainForm::closeWritesTheDayAndEnds()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    f.dayRec = fixtureDay();
+    f.close();
+
+    QCOMPARE(h.services.ended, 1);
+    DayRecord written;
+    QVERIFY(records::ReadRecord(dir.file("user/20001205"), written).ok());
+    QCOMPARE(written, fixtureDay());
+}
+
+void TestMainForm::createsMissingDataDirectories()
+{
+    QTemporaryDir bare;
+    FormHarness h(bare.path(), kStart);
+    h.load();
+    QVERIFY(QFileInfo(bare.path() + "/user/check").isDir());
+    QVERIFY(QFileInfo::exists(bare.path() + "/user/20001205"));
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void TestMainForm::userThatIsAFileIsReportedOnce()
+{
+    QTemporaryDir bare;
+    QFile blocker(bare.path() + "/user");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    FormHarness h(bare.path(), kStart);
+    MainForm& f = h.load();
+    QCOMPARE(h.services.messages.size(), 1);
+    QVERIFY(h.services.messages[0].text.contains(QStringLiteral("データを保存できません。")));
+    QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
+
+    // Closing an unchanged day loses nothing and adds no message.
+    f.close();
+    QCOMPARE(h.services.messages.size(), 1);
+    QCOMPARE(h.services.ended, 1);
+}
+
+void TestMainForm::failedSaveOfChangedDayAtCloseIsReported()
+{
+    QTemporaryDir bare;
+    QFile blocker(bare.path() + "/user");
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    FormHarness h(bare.path(), kStart);
+    MainForm& f = h.load();
+    f.dayRec.title[0] = QStringLiteral("unsaved");
+    f.close();
+    QCOMPARE(h.services.messages.size(), 2);
+    QVERIFY(h.services.messages[1].text.startsWith(QStringLiteral("予定を保存できませんでした。")));
+    QVERIFY(h.services.messages[1].text.contains(QStringLiteral("20001205")));
+}
+
+QTEST_MAIN(TestMainForm)
+#include "tst_mainform.moc"
