@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <stdexcept>
 
 namespace records {
@@ -22,7 +22,7 @@ public:
     Converter& operator=(const Converter&) = delete;
 
     // Converts in place from `in` to `out`, returning false on a sequence it cannot
-    // convert (errno tells which); both cursors stop at the failing place.
+    // convert; both cursors then stand at the start of that sequence.
     bool convert(char*& in, size_t& inLeft, char*& out, size_t& outLeft)
     {
         return iconv(m_cd, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1);
@@ -59,6 +59,12 @@ bool isAscii(const QByteArray& bytes)
         if (static_cast<unsigned char>(b) >= 0x80)
             return false;
     return true;
+}
+
+// The first byte of a double-byte character; every other byte stands alone.
+bool isLeadByte(unsigned char b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
 } // namespace
@@ -131,6 +137,18 @@ QString fromCp932(const QByteArray& bytes)
 qsizetype cp932Length(const QString& text)
 {
     return toCp932(text).size();
+}
+
+qsizetype cp932PrefixLength(const QByteArray& bytes, qsizetype maxBytes)
+{
+    qsizetype pos = 0;
+    while (pos < bytes.size()) {
+        const qsizetype next = pos + (isLeadByte(static_cast<unsigned char>(bytes[pos])) ? 2 : 1);
+        if (next > maxBytes)
+            break;
+        pos = next;
+    }
+    return std::min(pos, bytes.size());
 }
 
 } // namespace records

@@ -13,7 +13,12 @@ QByteArray toCp932(const QString& text);
 // Decodes `bytes`; a byte sequence that is not code page 932 becomes U+FFFD.
 QString fromCp932(const QByteArray& bytes);
 
-// Byte length of `text` once encoded, without building the bytes twice.
+// Byte length of `text` once encoded.
 qsizetype cp932Length(const QString& text);
+
+// Length of the longest prefix of `bytes`, at most `maxBytes` long, that ends
+// between two characters: a double-byte character is never split. `bytes` is
+// code page 932 as toCp932 makes it.
+qsizetype cp932PrefixLength(const QByteArray& bytes, qsizetype maxBytes);
 
 } // namespace records

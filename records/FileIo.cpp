@@ -23,8 +23,6 @@ Status readWholeFile(const QString& path, QByteArray& bytes)
         bytes.clear();
         return Status::success();
     }
-    if (QFileInfo(path).isDir())
-        return Status::failure(path, QStringLiteral("Is a directory"));
     bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Status::failure(path, file.errorString());

@@ -22,9 +22,9 @@ Status readWholeFile(const QString& path, QByteArray& bytes);
 // file is removed.
 Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes);
 
-// Test seam standing for a disk that fills up: while set, every atomic write fails
-// after this many bytes have reached its temporary file. std::nullopt restores
-// normal writing.
+// Test seam standing for a disk that fills up: while set, every atomic write of
+// more than this many bytes fails once this many have reached its temporary
+// file; shorter writes succeed. std::nullopt restores normal writing.
 void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes);
 
 } // namespace records

@@ -24,22 +24,18 @@ inline constexpr qsizetype kMaxTextBytes = std::numeric_limits<quint16>::max();
 
 class RecordWriter {
 public:
-    void operator()(qint16 v)
-    {
-        const auto u = static_cast<quint16>(v);
-        m_bytes.append(static_cast<char>(u & 0xFF));
-        m_bytes.append(static_cast<char>(u >> 8));
-    }
+    void operator()(qint16 v) { writeU16(static_cast<quint16>(v)); }
 
-    // A text longer than the count can state is cut at kMaxTextBytes bytes, so that
-    // the count always agrees with the bytes behind it; entry refuses such texts
-    // before they get here.
+    // A text longer than the count can state is cut to the longest run of whole
+    // characters that fits in kMaxTextBytes bytes, so that the count always agrees
+    // with the bytes behind it and the kept part still decodes as it was written;
+    // entry refuses such texts before they get here.
     void operator()(const QString& text)
     {
         QByteArray encoded = toCp932(text);
         if (encoded.size() > kMaxTextBytes)
-            encoded.truncate(kMaxTextBytes);
-        (*this)(static_cast<qint16>(static_cast<quint16>(encoded.size())));
+            encoded.truncate(cp932PrefixLength(encoded, kMaxTextBytes));
+        writeU16(static_cast<quint16>(encoded.size()));
         m_bytes.append(encoded);
     }
 
@@ -60,6 +56,12 @@ public:
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
+    void writeU16(quint16 u)
+    {
+        m_bytes.append(static_cast<char>(u & 0xFF));
+        m_bytes.append(static_cast<char>(u >> 8));
+    }
+
     QByteArray m_bytes;
 };
 
