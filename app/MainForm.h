@@ -10,6 +10,7 @@
 #include "app/Services.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayRecord.h"
+#include "schedule/ReminderMinutes.h"
 #include "shell/SettingsRecord.h"
 
 #include <QPixmap>
@@ -153,6 +154,21 @@ private:
     void showStartupNotice(); // start-up
     void recordExitDate();    // exit
     void writeSettings();     // exit
+
+    void cSetReleased();
+    void check1Clicked();
+    void check2Clicked();
+    void check3Clicked();
+    void Check4Clicked(bool checked);
+    void checkTTick();
+    // Shows the queued reminders one by one, each waiting for OK. A tick while a
+    // message is open only queues, and the outermost call shows the queue, so
+    // nothing is shown twice or out of order.
+    void showDueReminders();
+
+    ReminderMinutes m_reminderMinutes; // minutes of the clock the reminders have looked at
+    QStringList m_dueReminders;        // texts of reminders due and not yet shown
+    bool m_showingReminders = false;
 
     // ---- Window handling, tray, favourites, skins, about box (MainFormShell.cpp) ----
     void wireShell();

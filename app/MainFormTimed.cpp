@@ -1,33 +1,147 @@
 #include "app/MainForm.h"
 
-void MainForm::wireTimed()
+#include "app/HotArea.h"
+#include "schedule/PreviousDay.h"
+#include "schedule/Reminders.h"
+#include "schedule/StartupNotice.h"
+#include "shell/Settings.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFile>
+#include <QMenu>
+#include <QTimer>
+
+namespace {
+
+const QString kReminderTitle = QStringLiteral("ZIzidoza");
+const QString kStartupNoticeTitle = QStringLiteral("今日の予定");
+
+DayDate dayDateOf(QDate date)
 {
+    return {date.year(), date.month(), date.day()};
 }
 
+} // namespace
+
+void MainForm::wireTimed()
+{
+    // The check runs at each minute's start, so the timer must not drift by the
+    // coarse timers' few percent.
+    checkT->setTimerType(Qt::PreciseTimer);
+    connect(checkT, &QTimer::timeout, this, &MainForm::checkTTick);
+
+    connect(cSet, &HotArea::released, this, &MainForm::cSetReleased);
+    connect(check1, &QAction::triggered, this, &MainForm::check1Clicked);
+    connect(check2, &QAction::triggered, this, &MainForm::check2Clicked);
+    connect(check3, &QAction::triggered, this, &MainForm::check3Clicked);
+    connect(Check4, &QAction::triggered, this, &MainForm::Check4Clicked);
+}
+
+// Reminders follow the clock from the moment the program starts: the minute of
+// start-up is the first one checked, whenever the first tick comes.
 void MainForm::takeReminderView()
 {
+    m_reminderMinutes.start(m_seams.clock->now());
 }
 
 void MainForm::readSettings()
 {
+    const records::Status status = readSettingsFile(m_seams.programDir, settings);
+    if (!status && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("設定を読み込めませんでした。"), status.path(), status.reason());
 }
 
 void MainForm::showSettingMarks()
 {
+    check1->setChecked(isOn(settings.notifyOnTime));
+    check2->setChecked(isOn(settings.notifyAtStart));
+    check3->setChecked(isOn(settings.deletePrevDay));
+    Check4->setChecked(isOn(settings.compactView));
 }
 
+// Deleting is best effort: a file already gone or in use stays as it is.
 void MainForm::FileKill()
 {
+    if (!isOn(settings.deletePrevDay))
+        return;
+    const QDate today = m_seams.clock->now().date();
+    const DayDate lastExit{settings.lastYear, settings.lastMonth, settings.lastDay};
+    for (const QString& name : previousDayFiles(today, lastExit))
+        QFile::remove(userDirectory(m_seams.programDir) + name);
 }
 
 void MainForm::showStartupNotice()
 {
+    if (!isOn(settings.notifyAtStart))
+        return;
+    if (const std::optional<QString> text = startupNoticeText(dayRec))
+        m_seams.services->showMessage(this, *text, kStartupNoticeTitle, MessageIcon::Information);
 }
 
 void MainForm::recordExitDate()
 {
+    setLastExitDate(settings, m_seams.clock->now().date());
 }
 
 void MainForm::writeSettings()
 {
+    const records::Status status = writeSettingsFile(m_seams.programDir, settings);
+    if (!status)
+        reportFileFailure(QStringLiteral("設定を保存できませんでした。"), status.path(), status.reason());
+}
+
+void MainForm::cSetReleased()
+{
+    sett->popup(QCursor::pos());
+}
+
+// Qt has already toggled the item's mark; the flag is toggled on its own, so a
+// stored value other than -1 and 0 keeps counting as off until it is clicked again.
+void MainForm::check1Clicked()
+{
+    settings.notifyOnTime = toggledFlag(settings.notifyOnTime);
+}
+
+void MainForm::check2Clicked()
+{
+    settings.notifyAtStart = toggledFlag(settings.notifyAtStart);
+}
+
+void MainForm::check3Clicked()
+{
+    settings.deletePrevDay = toggledFlag(settings.deletePrevDay);
+}
+
+void MainForm::Check4Clicked(bool checked)
+{
+    settings.compactView = flagFromCheck(checked);
+    if (isOn(settings.compactView))
+        setCompactPreset();
+    else
+        setFullPreset();
+}
+
+void MainForm::checkTTick()
+{
+    const QDateTime now = m_seams.clock->now();
+    checkT->start(millisecondsToNextMinute(now.time()));
+
+    if (const std::optional<MinuteSpan> span = m_reminderMinutes.take(now)) {
+        const DayRecord entries =
+            remindedEntries(m_seams.programDir, dayDateOf(span->date), selectedDate(), dayRec);
+        for (const int slot : dueSlots(entries, span->firstMinute, span->lastMinute))
+            m_dueReminders.append(reminderText(entries.title[slot]));
+    }
+    showDueReminders();
+}
+
+void MainForm::showDueReminders()
+{
+    if (m_showingReminders)
+        return;
+    m_showingReminders = true;
+    while (!m_dueReminders.isEmpty())
+        m_seams.services->showMessage(this, m_dueReminders.takeFirst(), kReminderTitle, MessageIcon::Information);
+    m_showingReminders = false;
 }
