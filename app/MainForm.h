@@ -9,6 +9,7 @@
 
 #include "app/Services.h"
 #include "schedule/DayFile.h"
+#include "schedule/DayMarks.h"
 #include "schedule/DayRecord.h"
 #include "schedule/ReminderMinutes.h"
 #include "shell/SettingsRecord.h"
@@ -144,6 +145,24 @@ private:
     void wireEditing();
     void readMarks();  // start-up: the displayed month's marks, and the cells highlighted
     void writeMarks(); // exit: the displayed month's marks
+
+    void command1Released(); // add an entry
+    void command2Released(); // delete the selected entry
+    void command3Released(); // delete every entry
+    void bt1Released(int index); // year -1 (0) or +1 (1)
+    void bt2Released(int index); // month -1 (0) or +1 (1)
+    void lblDayReleased(int index, Qt::MouseButton button);
+    // Leaves the selected day and the displayed month for (year, month), keeping
+    // nDay. Stays, changing nothing, when the day or the marks changed and could
+    // not be saved (the user has been told).
+    void travelTo(qint16 year, qint16 month);
+    // False when the marks changed since read and could not be written, after
+    // telling the user; an unchanged month loses nothing.
+    bool saveMarksOfMonth();
+    void refreshMarks(); // the cyan background on the marked cells that show a day
+
+    DayMarks dayCheck{};      // marks of the displayed month, one per day cell
+    DayMarks m_marksAsRead{}; // dayCheck as last read or written
 
     // ---- Settings, reminders, start-up notice, previous-day cleanup (MainFormTimed.cpp) ----
     void wireTimed();

@@ -1,13 +1,158 @@
 #include "app/MainForm.h"
 
+#include "app/ClickLabel.h"
+#include "app/HotArea.h"
+#include "app/MonthGrid.h"
+#include "schedule/DayList.h"
+#include "schedule/EntryEditing.h"
+#include "schedule/Navigation.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QSignalBlocker>
+
+namespace {
+
+const QString kMessageTitle = QStringLiteral("ZIzidoza");
+
+} // namespace
+
 void MainForm::wireEditing()
 {
+    connect(Command1, &HotArea::released, this, [this] { command1Released(); });
+    connect(Command2, &HotArea::released, this, [this] { command2Released(); });
+    connect(Command3, &HotArea::released, this, [this] { command3Released(); });
+    for (int index = 0; index < 2; ++index) {
+        connect(bt1[index], &HotArea::released, this, [this, index] { bt1Released(index); });
+        connect(bt2[index], &HotArea::released, this, [this, index] { bt2Released(index); });
+    }
+    for (int index = 0; index < kGridCells; ++index)
+        connect(lblDay[index], &ClickLabel::released, this,
+                [this, index](Qt::MouseButton button) { lblDayReleased(index, button); });
+}
+
+void MainForm::command1Released()
+{
+    const EntryInput input{sHour->text(), sMinute->text(), sTitle->text(), Text1->toPlainText()};
+    const AddResult result = addEntry(dayRec, input);
+    if (result != AddResult::Added) {
+        m_seams.services->showMessage(this, addRefusalMessage(result), kMessageTitle, MessageIcon::None);
+        return;
+    }
+    nCount = static_cast<qint16>(entryCount(dayRec));
+    {
+        const QSignalBlocker blocker(sList);
+        sList->addItem(listLine(dayRec, nCount - 1));
+    }
+    sHour->clear();
+    sMinute->clear();
+    sTitle->clear();
+    Text1->clear();
+}
+
+// tMain keeps what it showed: the list's signals are held while its lines change.
+void MainForm::command2Released()
+{
+    const QListWidgetItem* item = sList->currentItem();
+    const int line = item && item->isSelected() ? sList->row(item) : -1;
+    if (!deleteEntry(dayRec, line))
+        return;
+    {
+        const QSignalBlocker blocker(sList);
+        delete sList->takeItem(line);
+        sList->setCurrentRow(-1);
+        sList->clearSelection();
+    }
+    nCount = static_cast<qint16>(entryCount(dayRec));
+}
+
+void MainForm::command3Released()
+{
+    {
+        const QSignalBlocker blocker(sList);
+        sList->clear();
+    }
+    deleteAllEntries(dayRec);
+    nCount = 0;
+}
+
+void MainForm::bt1Released(int index)
+{
+    travelTo(stepYear(nYear, static_cast<Step>(index)), nMonth);
+}
+
+void MainForm::bt2Released(int index)
+{
+    const YearMonth reached = stepMonth({nYear, nMonth}, static_cast<Step>(index));
+    travelTo(reached.year, reached.month);
+}
+
+void MainForm::travelTo(qint16 year, qint16 month)
+{
+    if (!SaveDay())
+        return;
+    if (!saveMarksOfMonth())
+        return;
+    dayRec = DayRecord();
+    nYear = year;
+    nMonth = month;
+    setCaption(lblYear, yearCaption(nYear));
+    setCaption(lblMonth, monthCaption(nMonth));
+    DispCalender(nYear, nMonth);
+    NowDayCheck();
+    DayChenge();
+    readMarks();
+}
+
+void MainForm::lblDayReleased(int index, Qt::MouseButton button)
+{
+    if (button == Qt::LeftButton) {
+        enlargeForDaySelection();
+        if (!SaveDay())
+            return;
+        nDay = dayOfCell(lblDay[index]->text(), nDay);
+        dayRec = DayRecord();
+        NowDayCheck();
+        DayChenge();
+    } else if (button == Qt::RightButton) {
+        lNomber = static_cast<qint16>(index);
+        if (toggleMark(dayCheck, lNomber, lblDay[lNomber]->text()))
+            refreshMarks();
+    }
 }
 
 void MainForm::readMarks()
 {
+    const records::Status status = loadMarks(m_seams.programDir, nYear, nMonth, dayCheck);
+    m_marksAsRead = dayCheck;
+    if (!status && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("印を読み込めませんでした。"), status.path(), status.reason());
+    refreshMarks();
 }
 
 void MainForm::writeMarks()
 {
+    saveMarksOfMonth();
+}
+
+bool MainForm::saveMarksOfMonth()
+{
+    const records::Status status = saveMarks(m_seams.programDir, nYear, nMonth, dayCheck);
+    if (status) {
+        m_marksAsRead = dayCheck;
+        return true;
+    }
+    if (dayCheck == m_marksAsRead)
+        return true;
+    reportFileFailure(QStringLiteral("印を保存できませんでした。"), status.path(), status.reason());
+    return false;
+}
+
+// An opaque cell shows the cyan of its palette; a transparent one the background.
+void MainForm::refreshMarks()
+{
+    for (int i = 0; i < kGridCells; ++i)
+        lblDay[i]->setAutoFillBackground(isHighlighted(dayCheck, i, lblDay[i]->text()));
 }

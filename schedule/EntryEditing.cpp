@@ -1,0 +1,129 @@
+#include "schedule/EntryEditing.h"
+
+#include "records/Cp932.h"
+#include "records/RecordCodec.h"
+#include "schedule/DayList.h"
+#include "schedule/NumberText.h"
+
+#include <array>
+#include <algorithm>
+
+namespace {
+
+const QString kClearedNumber = QStringLiteral("0");
+
+bool fitsStoredText(const QString& text)
+{
+    return records::cp932Length(text) <= records::kMaxTextBytes;
+}
+
+// Moves the entries to slots 0 to entryCount() - 1 in their order; free slots
+// follow, in their order, with whatever they hold.
+void packEntries(DayRecord& record)
+{
+    std::array<int, kSlotCount> order{};
+    int next = 0;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (!record.title[i].isEmpty())
+            order[next++] = i;
+    for (int i = 0; i < kSlotCount; ++i)
+        if (record.title[i].isEmpty())
+            order[next++] = i;
+
+    const DayRecord old = record;
+    for (int i = 0; i < kSlotCount; ++i) {
+        record.hour[i] = old.hour[order[i]];
+        record.minute[i] = old.minute[order[i]];
+        record.title[i] = old.title[order[i]];
+        record.content[i] = old.content[order[i]];
+    }
+}
+
+void moveSlot(DayRecord& record, int from, int to)
+{
+    record.hour[to] = record.hour[from];
+    record.minute[to] = record.minute[from];
+    record.title[to] = record.title[from];
+    record.content[to] = record.content[from];
+}
+
+// Code page 932 holds a half-width character in one byte and a full-width one in two.
+QString tooLongMessage(const QString& field, const QString& note)
+{
+    return QStringLiteral("%1が長すぎて登録できません。\r\n%1は半角で%2文字、全角で%3文字まで登録できます%4。")
+        .arg(field)
+        .arg(records::kMaxTextBytes)
+        .arg(records::kMaxTextBytes / 2)
+        .arg(note);
+}
+
+} // namespace
+
+int entryCount(const DayRecord& record)
+{
+    return static_cast<int>(std::count_if(record.title.begin(), record.title.end(),
+                                          [](const QString& title) { return !title.isEmpty(); }));
+}
+
+AddResult addEntry(DayRecord& record, const EntryInput& input)
+{
+    const int count = entryCount(record);
+    if (count >= kMaxEntries)
+        return AddResult::Full;
+    if (input.title.isEmpty())
+        return AddResult::NoHeading;
+    if (!fitsStoredText(input.title))
+        return AddResult::HeadingTooLong;
+    const QString content = toStoredText(input.content);
+    if (!fitsStoredText(content))
+        return AddResult::ContentTooLong;
+
+    packEntries(record);
+    record.hour[count] = numberText(input.hour);
+    record.minute[count] = numberText(input.minute);
+    record.content[count] = content;
+    record.title[count] = input.title;
+    return AddResult::Added;
+}
+
+QString addRefusalMessage(AddResult result)
+{
+    switch (result) {
+    case AddResult::Added:
+        break;
+    case AddResult::Full:
+        return QStringLiteral("これ以上予定を登録できません。");
+    case AddResult::NoHeading:
+        return QStringLiteral("見出しがありません");
+    case AddResult::HeadingTooLong:
+        return tooLongMessage(QStringLiteral("見出し"), QString());
+    case AddResult::ContentTooLong:
+        return tooLongMessage(QStringLiteral("内容"), QStringLiteral("（改行は半角2文字に数えます）"));
+    }
+    return {};
+}
+
+bool deleteEntry(DayRecord& record, int line)
+{
+    if (line < 0 || line >= entryCount(record))
+        return false;
+    packEntries(record);
+    for (int slot = line; slot < kSlotCount - 1; ++slot)
+        moveSlot(record, slot + 1, slot);
+    clearSlot(record, kSlotCount - 1);
+    return true;
+}
+
+void deleteAllEntries(DayRecord& record)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        clearSlot(record, slot);
+}
+
+void clearSlot(DayRecord& record, int slot)
+{
+    record.hour[slot] = kClearedNumber;
+    record.minute[slot] = kClearedNumber;
+    record.title[slot] = QString();
+    record.content[slot] = QString();
+}

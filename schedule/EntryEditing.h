@@ -1,0 +1,55 @@
+#pragma once
+// Adding and deleting the entries of a day (DayRecord.h). The entries are the
+// slots with a non-empty heading; the list shows them in slot order, so the
+// n-th line of the list is the n-th entry.
+//
+// A day file written elsewhere may hold free slots between entries. Before an
+// add or a delete changes anything, the entries are moved up over such gaps,
+// keeping their order (free slots move down unchanged, so nothing is dropped):
+// the n-th line and slot n then name the same entry, and an add never
+// overwrites an entry. For files without gaps this moves nothing.
+
+#include "schedule/DayRecord.h"
+
+#include <QString>
+
+// The four fields of an entry as the user typed them.
+struct EntryInput {
+    QString hour;    // the text of the hour field
+    QString minute;  // the text of the minute field
+    QString title;   // the heading, taken as typed (blanks only is a heading)
+    QString content; // as edited: line breaks are "\n" or "\r\n"
+};
+
+enum class AddResult {
+    Added,
+    Full,           // kMaxEntries entries or more
+    NoHeading,      // the heading is empty
+    HeadingTooLong, // the heading does not fit a stored text
+    ContentTooLong, // the content, with line breaks as "\r\n", does not fit a stored text
+};
+
+// Number of entries: slots with a non-empty heading.
+int entryCount(const DayRecord& record);
+
+// Adds `input` as the entry after the last one. Checked in this order: the
+// number of entries, the heading, then the stored sizes (code page 932 bytes,
+// at most records::kMaxTextBytes each). When refused, `record` is unchanged.
+// When added, the new entry sits in slot entryCount(record) - 1 with the number
+// texts of its hour and minute (NumberText.h) and its content stored with
+// "\r\n" line breaks.
+AddResult addEntry(DayRecord& record, const EntryInput& input);
+
+// The message that tells the user why an add was refused; empty for Added.
+QString addRefusalMessage(AddResult result);
+
+// Deletes the entry of list line `line`: the slots after it move up by one and
+// the last slot becomes a cleared slot. Returns false, changing nothing, when
+// there is no such entry (no line selected is -1).
+bool deleteEntry(DayRecord& record, int line);
+
+// Makes every slot a cleared slot.
+void deleteAllEntries(DayRecord& record);
+
+// A cleared slot: hour "0", minute "0", empty heading and content.
+void clearSlot(DayRecord& record, int slot);

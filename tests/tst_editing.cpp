@@ -1,0 +1,497 @@
+// Entry editing: the number text of an hour or minute, adding and deleting the
+// entries of a day, and the same through the main window's fields and buttons.
+
+#include "Clicks.h"
+#include "Fakes.h"
+
+#include "records/Cp932.h"
+#include "records/RecordCodec.h"
+#include "schedule/DayList.h"
+#include "schedule/EntryEditing.h"
+#include "schedule/NumberText.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+// No entry of these tests falls due at this time, so no reminder interferes.
+const QDateTime kStart(QDate(2000, 12, 5), QTime(8, 59));
+
+const QString kFullMessage = QStringLiteral("これ以上予定を登録できません。");
+const QString kNoHeadingMessage = QStringLiteral("見出しがありません");
+
+EntryInput entry(const QString& title, const QString& content = QString(), const QString& hour = QStringLiteral("10"),
+                 const QString& minute = QStringLiteral("30"))
+{
+    return {hour, minute, title, content};
+}
+
+DayRecord dayWith(const QStringList& titles)
+{
+    DayRecord r;
+    for (const QString& title : titles)
+        if (addEntry(r, entry(title, title + QStringLiteral("の内容"))) != AddResult::Added)
+            qFatal("fixture entry refused");
+    return r;
+}
+
+bool isClearedSlot(const DayRecord& r, int slot)
+{
+    return r.hour[slot] == QLatin1String("0") && r.minute[slot] == QLatin1String("0") && r.title[slot].isEmpty() &&
+           r.content[slot].isEmpty();
+}
+
+QStringList listTexts(const QListWidget* list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.append(list->item(i)->text());
+    return lines;
+}
+
+void fill(MainForm& form, const QString& hour, const QString& minute, const QString& title, const QString& content)
+{
+    form.sHour->setText(hour);
+    form.sMinute->setText(minute);
+    form.sTitle->setText(title);
+    form.Text1->setPlainText(content);
+}
+
+} // namespace
+
+class TestEditing : public QObject {
+    Q_OBJECT
+private slots:
+    void numberText_data();
+    void numberText();
+
+    void addStoresNumberTextsAndContent();
+    void deleteShiftsAndClearsLastSlot();
+    void deleteAllThenAddUsesSlotZero();
+    void thirtyFirstAddRefusedUntilOneIsDeleted();
+    void limitIsCheckedBeforeHeading();
+    void emptyHeadingRefusedBlankHeadingAccepted();
+    void deleteWithoutLineChangesNothing_data();
+    void deleteWithoutLineChangesNothing();
+    void deleteOfSlot30OnlyClearsIt();
+    void gapsInAFileNeverLoseAnEntry();
+    void oversizedTextsRefused_data();
+    void oversizedTextsRefused();
+    void refusalMessages();
+
+    void command1AddsAndEmptiesFields_data();
+    void command1AddsAndEmptiesFields();
+    void numberFieldsTakeTwoCharacters();
+    void command1RefusalsKeepFields_data();
+    void command1RefusalsKeepFields();
+    void command2DeletesSelectedAndLeavesTMain();
+    void command2WithNothingSelectedDoesNothing();
+    void command3DeletesAllAndLeavesTMain();
+};
+
+void TestEditing::numberText_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+
+    QTest::newRow("leading zero") << "07" << "7";
+    QTest::newRow("empty") << "" << "0";
+    QTest::newRow("trailing letter") << "5x" << "5";
+    QTest::newRow("point first") << ".5" << "0.5";
+    QTest::newRow("negative") << "-3" << "-3";
+    QTest::newRow("leading blank") << " 5" << "5";
+    QTest::newRow("tab and sign") << "\t-3x" << "-3";
+    QTest::newRow("ideographic space") << "\u30007" << "7";
+    QTest::newRow("plus sign") << "+5" << "5";
+    QTest::newRow("sign alone") << "-" << "0";
+    QTest::newRow("point alone") << "." << "0";
+    QTest::newRow("sign and point") << "-." << "0";
+    QTest::newRow("blank after sign") << "- 5" << "0";
+    QTest::newRow("trailing point") << "1." << "1";
+    QTest::newRow("exponent without mantissa") << "e5" << "0";
+    QTest::newRow("exponent without digits") << "5e" << "5";
+    QTest::newRow("exponent sign without digits") << "5e+" << "5";
+    QTest::newRow("exponent") << "1e3" << "1000";
+    QTest::newRow("negative exponent") << "2.5E-1" << "0.25";
+    QTest::newRow("second point stops") << "1.2.3" << "1.2";
+    QTest::newRow("trailing zeros") << "00.50" << "0.5";
+    QTest::newRow("negative zero") << "-0" << "0";
+    QTest::newRow("negative zero point") << "-0.0" << "0";
+    QTest::newRow("two digits") << "59" << "59";
+    QTest::newRow("out of range hour") << "25" << "25";
+    QTest::newRow("hexadecimal") << "0x1A" << "0";
+    QTest::newRow("infinity word") << "inf" << "0";
+    QTest::newRow("nan word") << "nan" << "0";
+    QTest::newRow("full-width digits") << "１２" << "0";
+    QTest::newRow("fifteen digits") << "999999999999999" << "999999999999999";
+    QTest::newRow("rounded to fifteen") << "123456789012345678" << "1.23456789012346E+17";
+    QTest::newRow("from 1E+15 with exponent") << "1e15" << "1E+15";
+    QTest::newRow("small fixed") << "0.0001" << "0.0001";
+    QTest::newRow("smaller with exponent") << "0.00001" << "1E-05";
+    QTest::newRow("decimal fraction") << "0.1" << "0.1";
+    QTest::newRow("overflow") << "1e999" << "1.79769313486232E+308";
+    QTest::newRow("negative overflow") << "-12e400" << "-1.79769313486232E+308";
+    QTest::newRow("underflow") << "1e-999" << "0";
+    QTest::newRow("underflow with digits") << "12345e-400" << "0";
+    QTest::newRow("zero with huge exponent") << "0e99999" << "0";
+}
+
+void TestEditing::numberText()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(::numberText(typed), stored);
+}
+
+void TestEditing::addStoresNumberTextsAndContent()
+{
+    DayRecord r;
+    QCOMPARE(addEntry(r, entry(QStringLiteral("会議"), QStringLiteral("一行目\n二行目"), QStringLiteral("9"),
+                               QStringLiteral("05"))),
+             AddResult::Added);
+    QCOMPARE(r.hour[0], QStringLiteral("9"));
+    QCOMPARE(r.minute[0], QStringLiteral("5"));
+    QCOMPARE(r.title[0], QStringLiteral("会議"));
+    QCOMPARE(r.content[0], QStringLiteral("一行目\r\n二行目"));
+    QCOMPARE(entryCount(r), 1);
+    QCOMPARE(listLine(r, 0), QStringLiteral("9時5分   会議"));
+    QVERIFY(r.title[1].isEmpty());
+}
+
+void TestEditing::deleteShiftsAndClearsLastSlot()
+{
+    DayRecord r = dayWith({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")});
+    QVERIFY(deleteEntry(r, 1));
+    QCOMPARE(r.title[0], QStringLiteral("A"));
+    QCOMPARE(r.title[1], QStringLiteral("C"));
+    QCOMPARE(r.content[1], QStringLiteral("Cの内容"));
+    QVERIFY(r.title[2].isEmpty());
+    QVERIFY(isClearedSlot(r, kSlotCount - 1));
+    QCOMPARE(entryCount(r), 2);
+
+    QCOMPARE(addEntry(r, entry(QStringLiteral("D"))), AddResult::Added);
+    QCOMPARE(r.title[2], QStringLiteral("D"));
+    QCOMPARE(listLines(r).last(), QStringLiteral("10時30分   D"));
+}
+
+void TestEditing::deleteAllThenAddUsesSlotZero()
+{
+    DayRecord r = dayWith({QStringLiteral("A"), QStringLiteral("B")});
+    deleteAllEntries(r);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        QVERIFY2(isClearedSlot(r, slot), qPrintable(QString::number(slot)));
+    QCOMPARE(entryCount(r), 0);
+    QCOMPARE(addEntry(r, entry(QStringLiteral("E"), QStringLiteral("新しい"))), AddResult::Added);
+    QCOMPARE(r.title[0], QStringLiteral("E"));
+    QCOMPARE(r.content[0], QStringLiteral("新しい"));
+}
+
+void TestEditing::thirtyFirstAddRefusedUntilOneIsDeleted()
+{
+    DayRecord r;
+    for (int i = 0; i < kMaxEntries; ++i)
+        QCOMPARE(addEntry(r, entry(QString::number(i))), AddResult::Added);
+    QCOMPARE(entryCount(r), 30);
+    const DayRecord full = r;
+    QCOMPARE(addEntry(r, entry(QStringLiteral("31"))), AddResult::Full);
+    QCOMPARE(r, full);
+    QVERIFY(r.title[30].isEmpty());
+
+    QVERIFY(deleteEntry(r, 0));
+    QCOMPARE(addEntry(r, entry(QStringLiteral("31"))), AddResult::Added);
+    QCOMPARE(r.title[29], QStringLiteral("31"));
+    QCOMPARE(r.title[0], QStringLiteral("1"));
+}
+
+void TestEditing::limitIsCheckedBeforeHeading()
+{
+    DayRecord r;
+    for (int i = 0; i < kMaxEntries; ++i)
+        addEntry(r, entry(QString::number(i)));
+    QCOMPARE(addEntry(r, entry(QString())), AddResult::Full);
+}
+
+void TestEditing::emptyHeadingRefusedBlankHeadingAccepted()
+{
+    DayRecord r;
+    QCOMPARE(addEntry(r, entry(QString(), QStringLiteral("内容だけ"))), AddResult::NoHeading);
+    QCOMPARE(r, DayRecord());
+    QCOMPARE(addEntry(r, entry(QStringLiteral("  "))), AddResult::Added);
+    QCOMPARE(r.title[0], QStringLiteral("  "));
+}
+
+void TestEditing::deleteWithoutLineChangesNothing_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::newRow("none selected") << -1;
+    QTest::newRow("past the entries") << 2;
+    QTest::newRow("past the slots") << kSlotCount;
+}
+
+void TestEditing::deleteWithoutLineChangesNothing()
+{
+    QFETCH(int, line);
+    DayRecord r = dayWith({QStringLiteral("A"), QStringLiteral("B")});
+    const DayRecord before = r;
+    QVERIFY(!deleteEntry(r, line));
+    QCOMPARE(r, before);
+}
+
+void TestEditing::deleteOfSlot30OnlyClearsIt()
+{
+    DayRecord r;
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        r.hour[slot] = QString::number(slot);
+        r.minute[slot] = QStringLiteral("1");
+        r.title[slot] = QStringLiteral("T%1").arg(slot);
+    }
+    DayRecord expected = r;
+    clearSlot(expected, 30);
+    QVERIFY(deleteEntry(r, 30));
+    QCOMPARE(r, expected);
+}
+
+// A file with free slots between its entries: the n-th listed entry is the one
+// deleted, and an add keeps every entry and lands last in the list.
+void TestEditing::gapsInAFileNeverLoseAnEntry()
+{
+    DayRecord r;
+    for (int slot : {0, 1, 3, 5}) {
+        r.hour[slot] = QString::number(slot);
+        r.minute[slot] = QStringLiteral("0");
+        r.title[slot] = QStringLiteral("S%1").arg(slot);
+        r.content[slot] = QStringLiteral("C%1").arg(slot);
+    }
+
+    QCOMPARE(addEntry(r, entry(QStringLiteral("new"))), AddResult::Added);
+    QCOMPARE(listLines(r), QStringList({QStringLiteral("0時0分   S0"), QStringLiteral("1時0分   S1"),
+                                        QStringLiteral("3時0分   S3"), QStringLiteral("5時0分   S5"),
+                                        QStringLiteral("10時30分   new")}));
+    QCOMPARE(r.content[2], QStringLiteral("C3"));
+
+    QVERIFY(deleteEntry(r, 3));
+    QCOMPARE(listLines(r).size(), 4);
+    QVERIFY(!listLines(r).contains(QStringLiteral("5時0分   S5")));
+    QCOMPARE(r.title[3], QStringLiteral("new"));
+}
+
+void TestEditing::oversizedTextsRefused_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<AddResult>("result");
+
+    const QString single = QString(records::kMaxTextBytes, QLatin1Char('a'));
+    const QString doubled = QString(records::kMaxTextBytes / 2, QChar(u'漢'));
+    QTest::newRow("heading of 65535 bytes") << single << QString() << AddResult::Added;
+    QTest::newRow("heading of 65536 bytes") << single + QLatin1Char('a') << QString() << AddResult::HeadingTooLong;
+    QTest::newRow("heading of double-byte characters")
+        << doubled + QChar(u'漢') << QString() << AddResult::HeadingTooLong;
+    QTest::newRow("content of 65535 bytes") << "t" << doubled + QLatin1Char('a') << AddResult::Added;
+    QTest::newRow("content of 65536 bytes") << "t" << doubled + QChar(u'漢') << AddResult::ContentTooLong;
+    QTest::newRow("line breaks count as two bytes")
+        << "t" << QString(records::kMaxTextBytes / 2 + 1, QLatin1Char('\n')) << AddResult::ContentTooLong;
+    QTest::newRow("line breaks within the limit")
+        << "t" << QString(records::kMaxTextBytes / 2, QLatin1Char('\n')) << AddResult::Added;
+}
+
+void TestEditing::oversizedTextsRefused()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(AddResult, result);
+
+    DayRecord r = dayWith({QStringLiteral("A")});
+    const DayRecord before = r;
+    QCOMPARE(addEntry(r, entry(title, content)), result);
+    if (result == AddResult::Added) {
+        QCOMPARE(entryCount(r), 2);
+        QVERIFY(records::cp932Length(r.title[1]) <= records::kMaxTextBytes);
+        QVERIFY(records::cp932Length(r.content[1]) <= records::kMaxTextBytes);
+    } else {
+        QCOMPARE(r, before);
+    }
+}
+
+void TestEditing::refusalMessages()
+{
+    QCOMPARE(addRefusalMessage(AddResult::Full), kFullMessage);
+    QCOMPARE(addRefusalMessage(AddResult::NoHeading), kNoHeadingMessage);
+    QVERIFY(addRefusalMessage(AddResult::Added).isEmpty());
+    const QString heading = addRefusalMessage(AddResult::HeadingTooLong);
+    const QString content = addRefusalMessage(AddResult::ContentTooLong);
+    QVERIFY(heading.startsWith(QStringLiteral("見出しが長すぎて")));
+    QVERIFY(content.startsWith(QStringLiteral("内容が長すぎて")));
+    QVERIFY(heading.contains(QStringLiteral("65535")) && heading.contains(QStringLiteral("32767")));
+    QVERIFY(content.contains(QStringLiteral("改行")));
+}
+
+void TestEditing::command1AddsAndEmptiesFields_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestEditing::command1AddsAndEmptiesFields()
+{
+    QFETCH(Qt::MouseButton, button);
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+
+    QTest::keyClicks(form.sHour, QStringLiteral("9"));
+    QTest::keyClicks(form.sMinute, QStringLiteral("05"));
+    form.sTitle->setText(QStringLiteral("会議"));
+    form.Text1->setPlainText(QStringLiteral("資料\n持参"));
+    release(form, QStringLiteral("Command1"), button);
+
+    QCOMPARE(listTexts(form.sList), QStringList{QStringLiteral("9時5分   会議")});
+    QCOMPARE(form.nCount, qint16(1));
+    QCOMPARE(form.dayRec.hour[0], QStringLiteral("9"));
+    QCOMPARE(form.dayRec.minute[0], QStringLiteral("5"));
+    QCOMPARE(form.dayRec.content[0], QStringLiteral("資料\r\n持参"));
+    QVERIFY(form.sHour->text().isEmpty());
+    QVERIFY(form.sMinute->text().isEmpty());
+    QVERIFY(form.sTitle->text().isEmpty());
+    QVERIFY(form.Text1->toPlainText().isEmpty());
+    QVERIFY(h.services.messages.isEmpty());
+
+    clickListLine(form.sList, 0);
+    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("資料\n持参"));
+}
+
+void TestEditing::numberFieldsTakeTwoCharacters()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QTest::keyClicks(form.sHour, QStringLiteral("123"));
+    QTest::keyClicks(form.sMinute, QStringLiteral("4567"));
+    QCOMPARE(form.sHour->text(), QStringLiteral("12"));
+    QCOMPARE(form.sMinute->text(), QStringLiteral("45"));
+}
+
+void TestEditing::command1RefusalsKeepFields_data()
+{
+    QTest::addColumn<int>("entriesBefore");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no heading") << 0 << "" << "内容" << kNoHeadingMessage;
+    QTest::newRow("thirty entries") << 30 << "三十一" << "内容" << kFullMessage;
+    QTest::newRow("thirty entries, no heading") << 30 << "" << "" << kFullMessage;
+    QTest::newRow("content too long") << 1 << "長い" << QString(40000, QChar(u'漢'))
+                                      << addRefusalMessage(AddResult::ContentTooLong);
+}
+
+void TestEditing::command1RefusalsKeepFields()
+{
+    QFETCH(int, entriesBefore);
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(QString, message);
+
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    for (int i = 0; i < entriesBefore; ++i) {
+        fill(form, QStringLiteral("10"), QString::number(i), QStringLiteral("E%1").arg(i), QString());
+        release(form, QStringLiteral("Command1"));
+    }
+    QCOMPARE(form.nCount, qint16(entriesBefore));
+    const DayRecord before = form.dayRec;
+
+    fill(form, QStringLiteral("11"), QStringLiteral("22"), title, content);
+    release(form, QStringLiteral("Command1"));
+
+    QCOMPARE(h.services.messages.size(), 1);
+    QCOMPARE(h.services.messages[0].text, message);
+    QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
+    QCOMPARE(h.services.messages[0].icon, MessageIcon::None);
+    QCOMPARE(form.sHour->text(), QStringLiteral("11"));
+    QCOMPARE(form.sMinute->text(), QStringLiteral("22"));
+    QCOMPARE(form.sTitle->text(), title);
+    QCOMPARE(form.Text1->toPlainText(), content);
+    QCOMPARE(form.dayRec, before);
+    QCOMPARE(form.sList->count(), entriesBefore);
+    QCOMPARE(form.nCount, qint16(entriesBefore));
+}
+
+void TestEditing::command2DeletesSelectedAndLeavesTMain()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    for (const QString& t : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
+        fill(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
+        release(form, QStringLiteral("Command1"));
+    }
+    clickListLine(form.sList, 1);
+    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("Bの内容"));
+
+    release(form, QStringLiteral("Command2"));
+    QCOMPARE(listTexts(form.sList), QStringList({QStringLiteral("7時0分   A"), QStringLiteral("7時0分   C")}));
+    QCOMPARE(form.nCount, qint16(2));
+    QCOMPARE(form.dayRec.title[1], QStringLiteral("C"));
+    QVERIFY(form.dayRec.title[2].isEmpty());
+    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("Bの内容"));
+
+    // The deleted line took the selection with it: a second release deletes nothing.
+    release(form, QStringLiteral("Command2"));
+    QCOMPARE(form.sList->count(), 2);
+    QCOMPARE(form.nCount, qint16(2));
+
+    fill(form, QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("D"), QString());
+    release(form, QStringLiteral("Command1"));
+    QCOMPARE(form.sList->item(2)->text(), QStringLiteral("8時0分   D"));
+    QCOMPARE(form.dayRec.title[2], QStringLiteral("D"));
+}
+
+void TestEditing::command2WithNothingSelectedDoesNothing()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    fill(form, QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("A"), QString());
+    release(form, QStringLiteral("Command1"));
+    const DayRecord before = form.dayRec;
+
+    release(form, QStringLiteral("Command2"));
+    QCOMPARE(form.sList->count(), 1);
+    QCOMPARE(form.nCount, qint16(1));
+    QCOMPARE(form.dayRec, before);
+}
+
+void TestEditing::command3DeletesAllAndLeavesTMain()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    for (const QString& t : {QStringLiteral("A"), QStringLiteral("B")}) {
+        fill(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
+        release(form, QStringLiteral("Command1"));
+    }
+    clickListLine(form.sList, 0);
+    release(form, QStringLiteral("Command3"), Qt::RightButton);
+
+    QCOMPARE(form.sList->count(), 0);
+    QCOMPARE(form.nCount, qint16(0));
+    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("Aの内容"));
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        QVERIFY(isClearedSlot(form.dayRec, slot));
+
+    fill(form, QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("後"), QStringLiteral("後の内容"));
+    release(form, QStringLiteral("Command1"));
+    QCOMPARE(form.dayRec.title[0], QStringLiteral("後"));
+    clickListLine(form.sList, 0);
+    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("後の内容"));
+}
+
+QTEST_MAIN(TestEditing)
+#include "tst_editing.moc"
