@@ -1,0 +1,501 @@
+// Moving between years, months and days: the stepping rules, and the main
+// window saving the day it leaves and loading the one it reaches.
+
+#include "Clicks.h"
+#include "Fakes.h"
+
+#include "app/ClickLabel.h"
+#include "app/OutlineBox.h"
+#include "schedule/DayFile.h"
+#include "schedule/DayList.h"
+#include "schedule/Navigation.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+// No entry of these tests falls due at 08:59, so no reminder interferes.
+QDateTime at(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(8, 59));
+}
+
+void addEntry(MainForm& form, const QString& title)
+{
+    form.sHour->setText(QStringLiteral("14"));
+    form.sMinute->setText(QStringLiteral("0"));
+    form.sTitle->setText(title);
+    form.Text1->setPlainText(title + QStringLiteral("の内容"));
+    release(form, QStringLiteral("Command1"));
+}
+
+QStringList titlesOnDisk(const QString& programDir, DayDate date)
+{
+    DayRecord r;
+    if (!loadDay(programDir, date, r))
+        return {QStringLiteral("<unreadable>")};
+    QStringList titles;
+    for (const QString& t : r.title)
+        if (!t.isEmpty())
+            titles.append(t);
+    return titles;
+}
+
+QStringList listed(const MainForm& form)
+{
+    QStringList lines;
+    for (int i = 0; i < form.sList->count(); ++i)
+        lines.append(form.sList->item(i)->text());
+    return lines;
+}
+
+QString entryLine(const QString& title)
+{
+    return listLine(QStringLiteral("14"), QStringLiteral("0"), title);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Step)
+
+class TestNavigation : public QObject {
+    Q_OBJECT
+private slots:
+    void stepYear_data();
+    void stepYear();
+    void stepMonth_data();
+    void stepMonth();
+    void dayOfCell_data();
+    void dayOfCell();
+
+    void januaryBackStaysButSavesAndReloads();
+    void decemberForwardReachesNextJanuary();
+    void yearBackAtTwoThousandReloads();
+    void yearButtonsMoveAndStop_data();
+    void yearButtonsMoveAndStop();
+    void setBackClockKeepsGoingBack();
+    void decemberNineThousandNineHundredNinetyNineStays();
+    void anyButtonMoves_data();
+    void anyButtonMoves();
+    void dayCellSavesDayLeftAndListsNewDay();
+    void emptyCellReloadsSameDay();
+    void rightButtonDoesNotSelect();
+    void dayIsKeptPastTheMonthsEnd();
+    void oneAndTwoDigitMonthsKeepTheirDays();
+    void entriesComeBackAfterRestart();
+    void failedSaveOfChangedDayStays_data();
+    void failedSaveOfChangedDayStays();
+    void failedSaveOfUnchangedDayMovesOn();
+};
+
+void TestNavigation::stepYear_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("reached");
+
+    QTest::newRow("back") << 2005 << Step::Back << 2004;
+    QTest::newRow("back to 2000") << 2001 << Step::Back << 2000;
+    QTest::newRow("back at 2000") << 2000 << Step::Back << 2000;
+    QTest::newRow("back before 2000") << 1999 << Step::Back << 1999;
+    QTest::newRow("forward") << 2005 << Step::Forward << 2006;
+    QTest::newRow("forward to 9999") << 9998 << Step::Forward << 9999;
+    QTest::newRow("forward at 9999") << 9999 << Step::Forward << 9999;
+    QTest::newRow("forward before 2000") << 1999 << Step::Forward << 2000;
+}
+
+void TestNavigation::stepYear()
+{
+    QFETCH(int, year);
+    QFETCH(Step, step);
+    QFETCH(int, reached);
+    QCOMPARE(::stepYear(qint16(year), step), qint16(reached));
+}
+
+void TestNavigation::stepMonth_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<int>("toYear");
+    QTest::addColumn<int>("toMonth");
+
+    QTest::newRow("back") << 2000 << 3 << Step::Back << 2000 << 2;
+    QTest::newRow("back at January 2000") << 2000 << 1 << Step::Back << 2000 << 1;
+    QTest::newRow("back from January") << 2001 << 1 << Step::Back << 2000 << 12;
+    QTest::newRow("back from February 2000") << 2000 << 2 << Step::Back << 2000 << 1;
+    QTest::newRow("back from January 1999") << 1999 << 1 << Step::Back << 1998 << 12;
+    QTest::newRow("back from January 1001") << 1001 << 1 << Step::Back << 1000 << 12;
+    QTest::newRow("back at January 1000") << 1000 << 1 << Step::Back << 1000 << 1;
+    QTest::newRow("back from January 9999") << 9999 << 1 << Step::Back << 9998 << 12;
+    QTest::newRow("forward") << 2000 << 11 << Step::Forward << 2000 << 12;
+    QTest::newRow("forward from December") << 2000 << 12 << Step::Forward << 2001 << 1;
+    QTest::newRow("forward from December 1999") << 1999 << 12 << Step::Forward << 2000 << 1;
+    QTest::newRow("forward from November 9999") << 9999 << 11 << Step::Forward << 9999 << 12;
+    QTest::newRow("forward at December 9999") << 9999 << 12 << Step::Forward << 9999 << 12;
+}
+
+void TestNavigation::stepMonth()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(Step, step);
+    QFETCH(int, toYear);
+    QFETCH(int, toMonth);
+    const YearMonth reached = ::stepMonth({qint16(year), qint16(month)}, step);
+    QCOMPARE(reached.year, qint16(toYear));
+    QCOMPARE(reached.month, qint16(toMonth));
+}
+
+void TestNavigation::dayOfCell_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<int>("day");
+    QTest::newRow("a day") << "15" << 3 << 15;
+    QTest::newRow("the same day") << "3" << 3 << 3;
+    QTest::newRow("empty cell") << "" << 31 << 31;
+}
+
+void TestNavigation::dayOfCell()
+{
+    QFETCH(QString, caption);
+    QFETCH(int, selected);
+    QFETCH(int, day);
+    QCOMPARE(::dayOfCell(caption, qint16(selected)), qint16(day));
+}
+
+void TestNavigation::januaryBackStaysButSavesAndReloads()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 1, 15));
+    MainForm& form = h.load();
+    addEntry(form, QStringLiteral("新年会"));
+    form.tMain->setPlainText(QStringLiteral("表示中"));
+
+    release(form, QStringLiteral("bt2(0)"));
+    QCOMPARE(form.nYear, qint16(2000));
+    QCOMPARE(form.nMonth, qint16(1));
+    QCOMPARE(form.nDay, qint16(15));
+    QCOMPARE(form.lblYear->text(), QStringLiteral("2000年"));
+    QCOMPARE(form.lblMonth->text(), QStringLiteral("1月"));
+    QCOMPARE(titlesOnDisk(dir.path(), {2000, 1, 15}), QStringList{QStringLiteral("新年会")});
+    QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("新年会"))});
+    QVERIFY(form.tMain->toPlainText().isEmpty()); // reloaded: the list was rebuilt
+    QCOMPARE(fileFailureMessages(h.services), 0);
+}
+
+void TestNavigation::decemberForwardReachesNextJanuary()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    addEntry(form, QStringLiteral("忘年会"));
+
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(form.nYear, qint16(2001));
+    QCOMPARE(form.nMonth, qint16(1));
+    QCOMPARE(form.lblYear->text(), QStringLiteral("2001年"));
+    QCOMPARE(form.lblMonth->text(), QStringLiteral("1月"));
+    QCOMPARE(form.lblDay[1]->text(), QStringLiteral("1")); // 1 January 2001 is a Monday
+    QCOMPARE(form.nDay, qint16(5));
+    QCOMPARE(form.sList->count(), 0);
+    QCOMPARE(form.nCount, qint16(0));
+    QCOMPARE(titlesOnDisk(dir.path(), {2000, 12, 5}), QStringList{QStringLiteral("忘年会")});
+    QVERIFY(QFile::exists(dir.file(QStringLiteral("user/20010105"))));
+}
+
+void TestNavigation::yearBackAtTwoThousandReloads()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 3, 10));
+    MainForm& form = h.load();
+    addEntry(form, QStringLiteral("春"));
+
+    release(form, QStringLiteral("bt1(0)"));
+    QCOMPARE(form.nYear, qint16(2000));
+    QCOMPARE(form.nMonth, qint16(3));
+    QCOMPARE(form.lblYear->text(), QStringLiteral("2000年"));
+    QCOMPARE(titlesOnDisk(dir.path(), {2000, 3, 10}), QStringList{QStringLiteral("春")});
+    QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("春"))});
+}
+
+void TestNavigation::yearButtonsMoveAndStop_data()
+{
+    QTest::addColumn<int>("startYear");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("year");
+
+    QTest::newRow("back") << 2010 << "bt1(0)" << 2009;
+    QTest::newRow("forward") << 2010 << "bt1(1)" << 2011;
+    QTest::newRow("forward at 9999") << 9999 << "bt1(1)" << 9999;
+    QTest::newRow("back before 2000") << 1999 << "bt1(0)" << 1999;
+    QTest::newRow("forward before 2000") << 1999 << "bt1(1)" << 2000;
+}
+
+void TestNavigation::yearButtonsMoveAndStop()
+{
+    QFETCH(int, startYear);
+    QFETCH(QString, button);
+    QFETCH(int, year);
+
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(startYear, 6, 20));
+    MainForm& form = h.load();
+    release(form, button);
+    QCOMPARE(form.nYear, qint16(year));
+    QCOMPARE(form.nMonth, qint16(6));
+    QCOMPARE(form.lblYear->text(), QStringLiteral("%1年").arg(year));
+    QCOMPARE(form.lblDay[cellOfDay(form, 1)]->text(), QStringLiteral("1"));
+    QCOMPARE(form.TodayM->pos(), form.lblDay[cellOfDay(form, 20)]->pos());
+    QVERIFY(QFile::exists(dir.file(QStringLiteral("user/") + QString::number(year) + QStringLiteral("0620"))));
+}
+
+void TestNavigation::setBackClockKeepsGoingBack()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(1999, 3, 10));
+    MainForm& form = h.load();
+    for (int i = 0; i < 3; ++i)
+        release(form, QStringLiteral("bt2(0)"));
+    QCOMPARE(form.nYear, qint16(1998));
+    QCOMPARE(form.nMonth, qint16(12));
+    QCOMPARE(form.lblYear->text(), QStringLiteral("1998年"));
+    QCOMPARE(form.lblMonth->text(), QStringLiteral("12月"));
+    QVERIFY(QFile::exists(dir.file(QStringLiteral("user/19981210"))));
+}
+
+void TestNavigation::decemberNineThousandNineHundredNinetyNineStays()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(9999, 12, 20));
+    MainForm& form = h.load();
+    addEntry(form, QStringLiteral("最後"));
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(form.nYear, qint16(9999));
+    QCOMPARE(form.nMonth, qint16(12));
+    QCOMPARE(form.lblYear->text(), QStringLiteral("9999年"));
+    QCOMPARE(form.lblMonth->text(), QStringLiteral("12月"));
+    QCOMPARE(form.lblDay[cellOfDay(form, 31)]->text(), QStringLiteral("31"));
+    QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("最後"))});
+    QCOMPARE(titlesOnDisk(dir.path(), {9999, 12, 20}), QStringList{QStringLiteral("最後")});
+}
+
+void TestNavigation::anyButtonMoves_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+
+    QTest::newRow("year back, right") << "bt1(0)" << Qt::RightButton << 2004 << 6;
+    QTest::newRow("year forward, middle") << "bt1(1)" << Qt::MiddleButton << 2006 << 6;
+    QTest::newRow("month back, right") << "bt2(0)" << Qt::RightButton << 2005 << 5;
+    QTest::newRow("month forward, middle") << "bt2(1)" << Qt::MiddleButton << 2005 << 7;
+}
+
+void TestNavigation::anyButtonMoves()
+{
+    QFETCH(QString, control);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(int, year);
+    QFETCH(int, month);
+
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2005, 6, 15));
+    MainForm& form = h.load();
+    release(form, control, button);
+    QCOMPARE(form.nYear, qint16(year));
+    QCOMPARE(form.nMonth, qint16(month));
+}
+
+void TestNavigation::dayCellSavesDayLeftAndListsNewDay()
+{
+    ProgramDir dir;
+    DayRecord evening;
+    evening.hour[0] = QStringLiteral("18");
+    evening.minute[0] = QStringLiteral("0");
+    evening.title[0] = QStringLiteral("夕食");
+    QVERIFY(saveDay(dir.path(), {2000, 12, 20}, evening));
+
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    addEntry(form, QStringLiteral("朝会"));
+    const int cell = cellOfDay(form, 20);
+    release(form, dayCellName(cell));
+
+    QCOMPARE(form.nDay, qint16(20));
+    QCOMPARE(listed(form), QStringList{QStringLiteral("18時0分   夕食")});
+    QCOMPARE(form.nCount, qint16(1));
+    QCOMPARE(form.TodayM->pos(), form.lblDay[cell]->pos());
+    QVERIFY(form.TodayM->isVisible());
+    QCOMPARE(titlesOnDisk(dir.path(), {2000, 12, 5}), QStringList{QStringLiteral("朝会")});
+}
+
+void TestNavigation::emptyCellReloadsSameDay()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    QVERIFY(form.lblDay[0]->text().isEmpty()); // December 2000 begins on a Friday
+    addEntry(form, QStringLiteral("朝会"));
+    form.tMain->setPlainText(QStringLiteral("表示中"));
+
+    release(form, dayCellName(0));
+    QCOMPARE(form.nDay, qint16(5));
+    QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("朝会"))});
+    QVERIFY(form.tMain->toPlainText().isEmpty());
+    QCOMPARE(titlesOnDisk(dir.path(), {2000, 12, 5}), QStringList{QStringLiteral("朝会")});
+}
+
+void TestNavigation::rightButtonDoesNotSelect()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    addEntry(form, QStringLiteral("朝会"));
+    release(form, dayCellName(cellOfDay(form, 20)), Qt::RightButton);
+    QCOMPARE(form.nDay, qint16(5));
+    QCOMPARE(form.sList->count(), 1);
+    QVERIFY(!QFile::exists(dir.file(QStringLiteral("user/20001220"))));
+}
+
+// 31 January, then February: no cell carries the outline, and the entries of
+// "31 February" are read from and written to that date's own file.
+void TestNavigation::dayIsKeptPastTheMonthsEnd()
+{
+    ProgramDir dir;
+    DayRecord stray;
+    stray.hour[0] = QStringLiteral("8");
+    stray.minute[0] = QStringLiteral("0");
+    stray.title[0] = QStringLiteral("三十一日");
+    QVERIFY(saveDay(dir.path(), {2000, 2, 31}, stray));
+
+    FormHarness h(dir.path(), at(2000, 1, 31));
+    MainForm& form = h.load();
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(form.nMonth, qint16(2));
+    QCOMPARE(form.nDay, qint16(31));
+    QVERIFY(!form.TodayM->isVisible());
+    QCOMPARE(listed(form), QStringList{QStringLiteral("8時0分   三十一日")});
+
+    addEntry(form, QStringLiteral("追加"));
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(titlesOnDisk(dir.path(), {2000, 2, 31}), QStringList({QStringLiteral("三十一日"), QStringLiteral("追加")}));
+    QCOMPARE(form.nMonth, qint16(3));
+    QCOMPARE(form.TodayM->pos(), form.lblDay[cellOfDay(form, 31)]->pos());
+}
+
+void TestNavigation::oneAndTwoDigitMonthsKeepTheirDays()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 1, 11));
+    MainForm& form = h.load();
+    addEntry(form, QStringLiteral("一月十一日"));
+    for (int i = 0; i < 10; ++i)
+        release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(form.nMonth, qint16(11));
+    release(form, dayCellName(cellOfDay(form, 1)));
+    QCOMPARE(form.sList->count(), 0);
+    addEntry(form, QStringLiteral("十一月一日"));
+    for (int i = 0; i < 10; ++i)
+        release(form, QStringLiteral("bt2(0)"));
+    QCOMPARE(form.nMonth, qint16(1));
+    release(form, dayCellName(cellOfDay(form, 11)));
+    QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("一月十一日"))});
+
+    QCOMPARE(titlesOnDisk(dir.path(), {2000, 1, 11}), QStringList{QStringLiteral("一月十一日")});
+    QCOMPARE(titlesOnDisk(dir.path(), {2000, 11, 1}), QStringList{QStringLiteral("十一月一日")});
+    QVERIFY(QFile::exists(dir.file(QStringLiteral("user/20000111"))));
+    QVERIFY(QFile::exists(dir.file(QStringLiteral("user/20001101"))));
+}
+
+void TestNavigation::entriesComeBackAfterRestart()
+{
+    ProgramDir dir;
+    {
+        FormHarness h(dir.path(), at(2000, 12, 5));
+        MainForm& form = h.load();
+        addEntry(form, QStringLiteral("五日"));
+        release(form, QStringLiteral("bt2(1)"));
+        addEntry(form, QStringLiteral("一月五日"));
+        form.close();
+        QCOMPARE(h.services.ended, 1);
+    }
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("五日"))});
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("一月五日"))});
+}
+
+void TestNavigation::failedSaveOfChangedDayStays_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QDate>("reached"); // once the save succeeds
+    QTest::newRow("year back") << "bt1(0)" << QDate(2004, 12, 5);
+    QTest::newRow("year forward") << "bt1(1)" << QDate(2006, 12, 5);
+    QTest::newRow("month back") << "bt2(0)" << QDate(2005, 11, 5);
+    QTest::newRow("month forward") << "bt2(1)" << QDate(2006, 1, 5);
+    QTest::newRow("day cell") << "lblDay(24)" << QDate(2005, 12, 21);
+}
+
+// A directory standing where the day's file goes makes its save fail whoever runs
+// the test.
+void TestNavigation::failedSaveOfChangedDayStays()
+{
+    QFETCH(QString, control);
+    QFETCH(QDate, reached);
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2005, 12, 5));
+    MainForm& form = h.load();
+    const QString dayFile = dir.file(QStringLiteral("user/20051205"));
+    QVERIFY(QFile::remove(dayFile));
+    QVERIFY(QDir().mkdir(dayFile));
+
+    addEntry(form, QStringLiteral("消えない"));
+    const DayRecord edited = form.dayRec;
+    release(form, control);
+
+    QCOMPARE(messagesContaining(h.services, QStringLiteral("予定を保存できませんでした。")), 1);
+    QCOMPARE(messagesContaining(h.services, QDir::toNativeSeparators(dayFile)), 1);
+    QCOMPARE(form.nYear, qint16(2005));
+    QCOMPARE(form.nMonth, qint16(12));
+    QCOMPARE(form.nDay, qint16(5));
+    QCOMPARE(form.lblYear->text(), QStringLiteral("2005年"));
+    QCOMPARE(form.lblMonth->text(), QStringLiteral("12月"));
+    QCOMPARE(form.dayRec, edited);
+    QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("消えない"))});
+    QCOMPARE(form.TodayM->pos(), form.lblDay[cellOfDay(form, 5)]->pos());
+
+    // Once the way is clear, the same move saves and goes on.
+    QVERIFY(QDir().rmdir(dayFile));
+    release(form, control);
+    QCOMPARE(titlesOnDisk(dir.path(), {2005, 12, 5}), QStringList{QStringLiteral("消えない")});
+    QCOMPARE(QDate(form.nYear, form.nMonth, form.nDay), reached);
+    QCOMPARE(form.sList->count(), 0);
+}
+
+void TestNavigation::failedSaveOfUnchangedDayMovesOn()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2005, 12, 5));
+    MainForm& form = h.load();
+    const QString dayFile = dir.file(QStringLiteral("user/20051205"));
+    QVERIFY(QFile::remove(dayFile));
+    QVERIFY(QDir().mkdir(dayFile));
+
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(fileFailureMessages(h.services), 0);
+    QCOMPARE(form.nYear, qint16(2006));
+    QCOMPARE(form.nMonth, qint16(1));
+}
+
+QTEST_MAIN(TestNavigation)
+#include "tst_navigation.moc"
