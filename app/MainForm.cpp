@@ -20,6 +20,12 @@
 #include <QTemporaryFile>
 #include <QTimer>
 
+// The built-in bitmaps live in a static library: the resource must be named to be linked.
+static void initAssets()
+{
+    Q_INIT_RESOURCE(assets);
+}
+
 namespace {
 
 // The face the layout was drawn for, with metric-compatible stand-ins where it is
@@ -63,6 +69,7 @@ Qt::Alignment toAlignment(layout::Label::Align align)
 
 MainForm::MainForm(MainFormSeams seams, QWidget* parent) : QWidget(parent), m_seams(std::move(seams))
 {
+    initAssets();
     installFontSubstitutions();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramTitle);
@@ -382,6 +389,11 @@ DayDate MainForm::selectedDate() const
 
 bool MainForm::SaveDay()
 {
+    // A day left as it was read or last saved is on disk already; writing it
+    // again would cost a flush to disk on every move, and could only replace
+    // what the file holds by the same entries (or, after a failed read, by none).
+    if (dayRec == m_dayAsRead)
+        return true;
     const records::Status status = saveDay(m_seams.programDir, selectedDate(), dayRec);
     if (status) {
         m_dayAsRead = dayRec;
