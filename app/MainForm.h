@@ -13,7 +13,11 @@
 #include "schedule/DayRecord.h"
 #include "schedule/ReminderMinutes.h"
 #include "shell/SettingsRecord.h"
+#include "shell/Favourites.h"
+#include "shell/Skins.h"
+#include "shell/TrayIcon.h"
 
+#include <QIcon>
 #include <QPixmap>
 #include <QWidget>
 
@@ -200,4 +204,42 @@ private:
     // Before a left click on a day cell selects the day: compact mode takes the
     // full size where the window stands.
     void enlargeForDaySelection();
+
+    // The window background: a left press drags the window; a release of any
+    // button snaps a compact window back to its size in the centre. Presses and
+    // releases over a control are the control's.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Tray notifications arrive as pointer moves without buttons whose x is the
+    // mouse message (shell/TrayIcon.h).
+    void mouseMoveEvent(QMouseEvent* event) override;
+    bool onBackground(const QPointF& position) const;
+
+    void TReleased();
+    void MiniReleased();
+    void ExReleased();
+    void VerReleased(); // the about box, also from VerJ
+    void WedReleased();
+    void SiteClicked(int index);
+    void sdClicked();
+    void HukkiClicked();
+    void QuClicked();
+    void NomalClicked();
+    void skinOpenClicked();
+    // Reads the skin file at `path` into skinRec and applies its bitmaps, the
+    // main window's first; stops silently at the first failure, keeping what was
+    // done before it.
+    void applySkinFile(const QString& path);
+    void restoreFromTray(); // shown, in front, with the keyboard focus
+
+    SiteList siteList;          // the ten favourite sites
+    SkinRecord skinRec;         // the skin file last applied
+    QPixmap m_dialogBitmap;     // background of the favourite-site dialog for the rest of the run
+    QIcon m_trayIconImage;      // the icon the tray record points to
+    NotifyIconData m_trayRecord; // the tray icon record, from start-up to exit
+
+public:
+    // Brings the window forward, from the tray or the taskbar: a later start of
+    // the program on the same program directory asks for this.
+    void bringForward();
 };

@@ -1,33 +1,244 @@
 #include "app/MainForm.h"
 
-void MainForm::wireShell()
+#include "app/HotArea.h"
+#include "shell/Form1.h"
+#include "shell/Form2.h"
+#include "shell/Module1.h"
+#include "shell/WindowsShim.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace {
+
+const QString kBuiltInMainBitmap = QStringLiteral(":/assets/nomal.bmp");
+const QString kBuiltInDialogBitmap = QStringLiteral(":/assets/nomal2.bmp");
+
+// Skin bitmaps are Windows bitmaps, whatever their names say.
+bool loadBitmap(const std::optional<QString>& path, QPixmap& bitmap)
 {
+    return path && bitmap.load(*path, "BMP");
 }
 
-void MainForm::ToggleFrame(QWidget*)
+} // namespace
+
+void MainForm::wireShell()
 {
+    m_dialogBitmap = QPixmap(kBuiltInDialogBitmap);
+
+    connect(T, &HotArea::released, this, &MainForm::TReleased);
+    connect(Mini, &HotArea::released, this, &MainForm::MiniReleased);
+    connect(Ex, &HotArea::released, this, &MainForm::ExReleased);
+    connect(Ver, &HotArea::released, this, &MainForm::VerReleased);
+    connect(Wed, &HotArea::released, this, &MainForm::WedReleased);
+    for (int i = 0; i < kSiteCount; ++i)
+        connect(Site[i], &QAction::triggered, this, [this, i] { SiteClicked(i); });
+    connect(sd, &QAction::triggered, this, &MainForm::sdClicked);
+    connect(Nomal, &QAction::triggered, this, &MainForm::NomalClicked);
+    connect(skinOpen, &QAction::triggered, this, &MainForm::skinOpenClicked);
+    connect(Hukki, &QAction::triggered, this, &MainForm::HukkiClicked);
+    connect(VerJ, &QAction::triggered, this, &MainForm::VerReleased);
+    connect(Qu, &QAction::triggered, this, &MainForm::QuClicked);
+}
+
+void MainForm::ToggleFrame(QWidget* window)
+{
+    Module1::ToggleFrame(window);
 }
 
 void MainForm::readFavourites()
 {
+    const records::Status status = loadFavourites(m_seams.programDir, siteList);
+    if (!status && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("お気に入りを読み込めませんでした。"), status.path(), status.reason());
+    for (int i = 0; i < kSiteCount; ++i)
+        Site[i]->setText(siteCaption(siteList[i]));
 }
 
+// A skin in force that cannot be applied leaves the built-in bitmaps, silently,
+// as opening a skin does.
 void MainForm::applySkinInForce()
 {
+    if (settings.useSkin == kFlagOn)
+        applySkinFile(settings.skinPath);
 }
 
 void MainForm::applyCompactViewAtStart()
 {
+    if (settings.compactView != kFlagOn)
+        return;
+    setCompactPreset();
+    centre();
 }
 
 void MainForm::addTrayIcon()
 {
+    m_trayIconImage = windowIcon();
+    m_trayRecord = trayIconRecord(this, &m_trayIconImage);
+    win::Shell_NotifyIconA(win::NIM_ADD, &m_trayRecord);
+    win::setTrayMenu(this, m_trayRecord.uID, task);
+    Hukki->setEnabled(false);
 }
 
 void MainForm::removeTrayIcon()
 {
+    win::Shell_NotifyIconA(win::NIM_DELETE, &m_trayRecord);
 }
 
 void MainForm::enlargeForDaySelection()
 {
+    if (settings.compactView == kFlagOn)
+        setFullPreset();
+}
+
+bool MainForm::onBackground(const QPointF& position) const
+{
+    return childAt(position.toPoint()) == nullptr;
+}
+
+void MainForm::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() != Qt::LeftButton || !onBackground(event->position()))
+        return;
+    win::ReleaseCapture();
+    win::SendMessageA(this, win::WM_NCLBUTTONDOWN, win::HTCAPTION, 0);
+}
+
+void MainForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (!onBackground(event->position()) || settings.compactView != kFlagOn)
+        return;
+    setCompactPreset();
+    centre();
+}
+
+void MainForm::mouseMoveEvent(QMouseEvent* event)
+{
+    // A real pointer move reaches the window only while a button is held.
+    if (event->buttons() != Qt::NoButton)
+        return;
+    if (trayAction(qRound(event->position().x())) == TrayAction::ShowWindow)
+        restoreFromTray();
+}
+
+void MainForm::TReleased()
+{
+    centre();
+}
+
+// Where the desktop shows no tray icons, a hidden window could not be found
+// again: it is minimised instead.
+void MainForm::MiniReleased()
+{
+    Hukki->setEnabled(true);
+    if (win::hasSystemTray())
+        hide();
+    else
+        showMinimized();
+}
+
+void MainForm::ExReleased()
+{
+    close();
+}
+
+void MainForm::QuClicked()
+{
+    close();
+}
+
+void MainForm::HukkiClicked()
+{
+    restoreFromTray();
+}
+
+void MainForm::bringForward()
+{
+    restoreFromTray();
+}
+
+void MainForm::restoreFromTray()
+{
+    if (isMinimized())
+        showNormal();
+    else
+        show();
+    raise();
+    activateWindow();
+}
+
+void MainForm::VerReleased()
+{
+    Form2 box(m_seams.services->screenSize(), this);
+    box.exec();
+}
+
+void MainForm::WedReleased()
+{
+    Oki->popup(QCursor::pos());
+}
+
+// Only web addresses reach the browser; anything else fails without a word, as
+// a bad address always has.
+void MainForm::SiteClicked(int index)
+{
+    win::ShellExecuteA(this, QStringLiteral("open"), siteList[index].siteUrl, QString(), QString(),
+                       win::SW_SHOWMAXIMIZED, *m_seams.services);
+}
+
+void MainForm::sdClicked()
+{
+    Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenSize(), this);
+    connect(&dialog, &Form1::siteCaptionChanged, this,
+            [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
+    dialog.exec();
+    const records::Status& status = dialog.writeStatus();
+    if (!status)
+        reportFileFailure(QStringLiteral("お気に入りを保存できませんでした。"), status.path(), status.reason());
+}
+
+// The normal skin's bitmaps come from the skin folder; where one cannot be read
+// the built-in one takes its place, which is what the normal skin looks like.
+void MainForm::NomalClicked()
+{
+    settings.useSkin = kFlagOff;
+    QPixmap main;
+    if (!loadBitmap(normalMainBitmapPath(m_seams.programDir), main))
+        main = QPixmap(kBuiltInMainBitmap);
+    setBackground(main);
+    QPixmap dialog;
+    if (!loadBitmap(normalDialogBitmapPath(m_seams.programDir), dialog))
+        dialog = QPixmap(kBuiltInDialogBitmap);
+    m_dialogBitmap = dialog;
+}
+
+void MainForm::skinOpenClicked()
+{
+    // The program's filter "スキンデータ(*.skn)|*.skn", as Qt writes filters.
+    const std::optional<QString> chosen =
+        m_seams.services->chooseFileToOpen(this, QString::fromUtf8(kSkinFileFilter));
+    if (!chosen || chosen->isEmpty())
+        return;
+    settings.useSkin = kFlagOn;
+    settings.skinPath = QFileInfo(*chosen).absoluteFilePath();
+    applySkinFile(settings.skinPath);
+}
+
+void MainForm::applySkinFile(const QString& path)
+{
+    if (!readSkinFile(path, skinRec))
+        return;
+    QPixmap main;
+    if (!loadBitmap(skinBitmapPath(m_seams.programDir, skinRec.mainBitmap), main))
+        return;
+    setBackground(main);
+    QPixmap dialog;
+    if (!loadBitmap(skinBitmapPath(m_seams.programDir, skinRec.dialogBitmap), dialog))
+        return;
+    m_dialogBitmap = dialog;
 }

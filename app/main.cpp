@@ -1,15 +1,26 @@
 #include "app/DesktopServices.h"
 #include "app/MainForm.h"
+#include "shell/PlatformChoice.h"
+#include "shell/SingleInstance.h"
 
 #include <QApplication>
 #include <QDir>
 
 int main(int argc, char* argv[])
 {
+    // The built-in bitmaps live in a static library: registered here, or the
+    // linker leaves them out.
+    Q_INIT_RESOURCE(assets);
+    choosePlatformForSession();
     QApplication app(argc, argv);
+    const QString programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath();
+    SingleInstance instance(programDir);
+    if (!instance.claim())
+        return 0;
     SystemClock clock;
     DesktopServices services;
-    MainForm form({QDir(QCoreApplication::applicationDirPath()).absolutePath(), &clock, &services});
+    MainForm form({programDir, &clock, &services});
+    QObject::connect(&instance, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
     form.load();
     return app.exec();
 }

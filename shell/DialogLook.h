@@ -1,0 +1,59 @@
+#pragma once
+// What the two dialogs share with the main window's look: the face their layout
+// was drawn for, and labels placed from the layout table (app/Layout.h).
+
+#include "app/Layout.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QString>
+
+#include <algorithm>
+
+namespace dialog {
+
+inline const QString kFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+inline constexpr double kDefaultPointSize = 9;
+
+inline QFont font(double points, bool bold)
+{
+    QFont face(kFontFamily);
+    face.setPointSizeF(points);
+    face.setBold(bold);
+    face.setStyleStrategy(QFont::PreferAntialias);
+    return face;
+}
+
+inline QRect pixelRect(layout::Twips twips)
+{
+    const layout::Pixels p = layout::toPixels(twips);
+    return {p.left, p.top, p.width, p.height};
+}
+
+// A transparent label at its design place with its design text. Labels not of
+// fixed size grow to their text, never below their designed box.
+inline QLabel* placeLabel(const layout::Label& spec, const QFont& face, QWidget* parent)
+{
+    auto* label = new QLabel(QString::fromUtf8(spec.text), parent);
+    label->setObjectName(QString::fromUtf8(spec.name));
+    label->setFont(face);
+    switch (spec.align) {
+    case layout::Label::Centre:
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        break;
+    case layout::Label::Right:
+        label->setAlignment(Qt::AlignRight | Qt::AlignTop);
+        break;
+    case layout::Label::Left:
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        break;
+    }
+    label->setGeometry(pixelRect(spec.rect));
+    if (!spec.fixedSize) {
+        const QSize wanted = label->sizeHint();
+        label->resize(std::max(label->width(), wanted.width()), std::max(label->height(), wanted.height()));
+    }
+    return label;
+}
+
+} // namespace dialog

@@ -1,0 +1,39 @@
+#include "shell/Favourites.h"
+
+#include "records/RecordFile.h"
+
+QString favouritesPath(const QString& programDir)
+{
+    return programDir + QStringLiteral("/user/WedSite.dat");
+}
+
+records::Status loadFavourites(const QString& programDir, SiteList& list)
+{
+    list = SiteList();
+    return records::ReadRecord(favouritesPath(programDir), list);
+}
+
+records::Status saveFavourites(const QString& programDir, const SiteList& list)
+{
+    return records::WriteRecord(favouritesPath(programDir), list);
+}
+
+QString siteCaption(const SiteEntry& entry)
+{
+    return entry.siteName.isEmpty() ? QString::fromUtf8(kNoSiteCaption) : entry.siteName;
+}
+
+qint16 nextSlot(qint16 slot)
+{
+    return slot > kSiteCount - 2 ? qint16(0) : static_cast<qint16>(slot + 1);
+}
+
+qint16 previousSlot(qint16 slot)
+{
+    return slot <= 0 ? static_cast<qint16>(kSiteCount - 1) : static_cast<qint16>(slot - 1);
+}
+
+QString slotNumberText(qint16 slot)
+{
+    return QStringLiteral("No.%1").arg(slot + 1);
+}

@@ -1,0 +1,130 @@
+#include "shell/Form1.h"
+
+#include "app/HotArea.h"
+#include "app/Layout.h"
+#include "app/WindowGeometry.h"
+#include "shell/DialogLook.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+const QString kCaption = QStringLiteral("サイトの追加");
+
+} // namespace
+
+Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QSize screen, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_siteList(siteList), m_programDir(programDir),
+      m_bitmap(bitmap)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kCaption);
+    setModal(true);
+    const QFont plain = dialog::font(dialog::kDefaultPointSize, false);
+    const QFont bold = dialog::font(dialog::kDefaultPointSize, true);
+    setFont(plain);
+    setFixedSize(layout::toPixels(layout::kForm1Size.width), layout::toPixels(layout::kForm1Size.height));
+
+    for (const layout::Label& spec : layout::kForm1Labels) {
+        const bool dialogFont = QLatin1String(spec.name) == QLatin1String("Label4");
+        QLabel* label = dialog::placeLabel(spec, dialogFont ? plain : bold, this);
+        if (label->objectName() == QLatin1String("sNomber"))
+            sNomber = label;
+    }
+    for (const layout::HotArea& spec : layout::kForm1HotAreas) {
+        auto* area = new HotArea(this);
+        area->setObjectName(QString::fromUtf8(spec.name));
+        area->setGeometry(dialog::pixelRect(spec.rect));
+        const QString name = area->objectName();
+        if (name == QLatin1String("B1"))
+            B1 = area;
+        else if (name == QLatin1String("B2"))
+            B2 = area;
+        else if (name == QLatin1String("Command1"))
+            Command1 = area;
+        else if (name == QLatin1String("Command2"))
+            Command2 = area;
+    }
+    SiteName = new QLineEdit(this);
+    SiteName->setObjectName(QStringLiteral("SiteName"));
+    SiteName->setGeometry(dialog::pixelRect(layout::kForm1SiteName));
+    Urt = new QLineEdit(this);
+    Urt->setObjectName(QStringLiteral("Urt"));
+    Urt->setGeometry(dialog::pixelRect(layout::kForm1Urt));
+
+    connect(B1, &HotArea::released, this, &Form1::B1Released);
+    connect(B2, &HotArea::released, this, &Form1::B2Released);
+    connect(Command1, &HotArea::released, this, &Form1::Command1Released);
+    connect(Command2, &HotArea::released, this, &Form1::Command2Released);
+
+    move(centredTopLeft(screen, size()));
+    sN = 0;
+    nChenge(sN);
+}
+
+void Form1::nChenge(qint16 Index)
+{
+    if (Index < 0 || Index >= kSiteCount)
+        return;
+    SiteName->setText(m_siteList[Index].siteName);
+    Urt->setText(m_siteList[Index].siteUrl);
+}
+
+void Form1::showSlot(qint16 slot)
+{
+    sN = slot;
+    sNomber->setText(slotNumberText(sN));
+    nChenge(sN);
+}
+
+void Form1::B1Released()
+{
+    showSlot(nextSlot(sN));
+}
+
+void Form1::B2Released()
+{
+    showSlot(previousSlot(sN));
+}
+
+// The name is registered as typed, even empty: the menu shows it so until the
+// next start reads the file again.
+void Form1::Command1Released()
+{
+    m_siteList[sN].siteUrl = Urt->text();
+    m_siteList[sN].siteName = SiteName->text();
+    emit siteCaptionChanged(sN, m_siteList[sN].siteName);
+}
+
+void Form1::Command2Released()
+{
+    m_siteList[sN] = SiteEntry();
+    emit siteCaptionChanged(sN, QString::fromUtf8(kNoSiteCaption));
+    SiteName->clear();
+    Urt->clear();
+}
+
+// Whatever closes the dialog (a right click, Escape, the window system) comes
+// through here, so the list is written on every close.
+void Form1::done(int result)
+{
+    m_writeStatus = saveFavourites(m_programDir, m_siteList);
+    QDialog::done(result);
+}
+
+void Form1::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.drawPixmap(0, 0, m_bitmap);
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::RightButton && !childAt(event->position().toPoint()))
+        close();
+}

@@ -1,0 +1,61 @@
+#include "shell/Form2.h"
+
+#include "app/HotArea.h"
+#include "app/Layout.h"
+#include "app/WindowGeometry.h"
+#include "shell/DialogLook.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+const QString kCaption = QStringLiteral("バージョン情報");
+constexpr double kNamePointSize = 11.25;
+constexpr int kIconPixels = 32;
+
+} // namespace
+
+Form2::Form2(QSize screen, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_bitmap(QStringLiteral(":/assets/about.bmp"))
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(kCaption);
+    setModal(true);
+    setFont(dialog::font(dialog::kDefaultPointSize, false));
+    setFixedSize(layout::toPixels(layout::kForm2Size.width), layout::toPixels(layout::kForm2Size.height));
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setGeometry(dialog::pixelRect(layout::kForm2Image1));
+    Image1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Image1->setLineWidth(1);
+    Image1->setAlignment(Qt::AlignCenter);
+    Image1->setPixmap(QIcon(QStringLiteral(":/assets/about.ico")).pixmap(kIconPixels, kIconPixels));
+
+    for (const layout::Label& spec : layout::kForm2Labels) {
+        const bool name = QLatin1String(spec.name) == QLatin1String("Label1(1)");
+        QLabel* label =
+            dialog::placeLabel(spec, dialog::font(name ? kNamePointSize : dialog::kDefaultPointSize, true), this);
+        const QString objectName = label->objectName();
+        for (int i = 0; i < int(Label1.size()); ++i) {
+            if (objectName == QStringLiteral("Label1(%1)").arg(i))
+                Label1[i] = label;
+        }
+    }
+
+    cOK = new HotArea(this);
+    cOK->setObjectName(QString::fromUtf8(layout::kForm2COK.name));
+    cOK->setGeometry(dialog::pixelRect(layout::kForm2COK.rect));
+    connect(cOK, &HotArea::released, this, &QDialog::accept);
+
+    move(centredTopLeft(screen, size()));
+}
+
+void Form2::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    painter.drawPixmap(0, 0, m_bitmap);
+}

@@ -1,0 +1,28 @@
+#pragma once
+// The about box "バージョン情報": the program's icon, name and version on a
+// built-in bitmap that skins do not change; the hot area cOK closes it. Modal.
+
+#include <QDialog>
+#include <QPixmap>
+
+#include <array>
+
+class HotArea;
+class QLabel;
+
+class Form2 final : public QDialog {
+    Q_OBJECT
+public:
+    // Centred on a screen of `screen` pixels.
+    explicit Form2(QSize screen, QWidget* parent = nullptr);
+
+    QLabel* Image1 = nullptr;
+    std::array<QLabel*, 3> Label1{}; // Label1(0) the notice, (1) the name, (2) the version
+    HotArea* cOK = nullptr;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QPixmap m_bitmap;
+};

@@ -1,0 +1,48 @@
+#pragma once
+// Skins: a skin file (extension .skn, anywhere on disk) names two bitmaps in the
+// program directory's "skin/" folder, one for the main window and one for the
+// favourite-site dialog. The normal skin is skin/nomal.bmp and skin/nomal2.bmp.
+//
+// Skin file: one SkinRecord in the record encoding (records/RecordFile.h): the
+// main window's base name, then the dialog's, as texts.
+
+#include "records/RecordCodec.h"
+#include "records/Status.h"
+
+#include <QString>
+
+#include <optional>
+
+struct SkinRecord {
+    QString mainBitmap;   // base name of the main window's bitmap
+    QString dialogBitmap; // base name of the favourite-site dialog's bitmap
+
+    bool operator==(const SkinRecord&) const = default;
+};
+
+template <class Io, class R>
+    requires records::RecordOf<R, SkinRecord>
+void fields(Io& io, R& r)
+{
+    io(r.mainBitmap);
+    io(r.dialogBitmap);
+}
+
+// The filter of the skin file dialog, written as Qt writes filters; the program
+// has always described it as "スキンデータ(*.skn)|*.skn".
+inline constexpr char kSkinFileFilter[] = "スキンデータ(*.skn)";
+
+// Clears `skin` and fills it from the skin file at `path`. Unlike the data files,
+// a skin file that does not exist is not created: the user chose it, and it
+// stays as it is. Fails when the file cannot be opened and read.
+records::Status readSkinFile(const QString& path, SkinRecord& skin);
+
+// The file a base name stands for: program directory + "/skin/" + base + ".bmp".
+// A base name that is empty, or holds "/", "\", ":" or "..", names no bitmap of
+// the skin folder and gives std::nullopt, which the caller treats like a bitmap
+// that cannot be read.
+std::optional<QString> skinBitmapPath(const QString& programDir, const QString& baseName);
+
+// The bitmaps of the normal skin.
+QString normalMainBitmapPath(const QString& programDir);
+QString normalDialogBitmapPath(const QString& programDir);

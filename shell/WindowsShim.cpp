@@ -1,0 +1,243 @@
+#include "shell/WindowsShim.h"
+
+#include "shell/SiteAddress.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QIcon>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <QWindow>
+
+namespace win {
+
+namespace {
+
+// Where a window's style set through SetWindowLongA is kept.
+constexpr char kStyleProperty[] = "win.style";
+
+LONG frameBits()
+{
+    return WS_CAPTION | WS_THICKFRAME;
+}
+
+QString trayIconName(quint32 id)
+{
+    return QStringLiteral("trayIcon(%1)").arg(id);
+}
+
+// Moves a window by the pointer's travel from the press until the button is
+// released: the move where the window system offers none.
+class PointerDrag final : public QObject {
+public:
+    PointerDrag(QWidget* window, QPoint pointerAtStart)
+        : QObject(window), m_window(window), m_pointerAtStart(pointerAtStart), m_windowAtStart(window->pos())
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::MouseMove) {
+            const auto* move = static_cast<QMouseEvent*>(event);
+            if (move->buttons() == Qt::NoButton)
+                return false;
+            m_window->move(m_windowAtStart + (move->globalPosition().toPoint() - m_pointerAtStart));
+            return true;
+        }
+        if (event->type() == QEvent::MouseButtonRelease) {
+            m_window->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget* m_window;
+    QPoint m_pointerAtStart;
+    QPoint m_windowAtStart;
+};
+
+int mouseMessageOf(QSystemTrayIcon::ActivationReason reason, int step)
+{
+    switch (reason) {
+    case QSystemTrayIcon::Trigger:
+        return step == 0 ? tray::kLeftButtonDown : tray::kLeftButtonUp;
+    case QSystemTrayIcon::DoubleClick:
+        return step == 0 ? tray::kLeftButtonDoubleClick : 0;
+    case QSystemTrayIcon::Context:
+        return step == 0 ? tray::kRightButtonDown : tray::kRightButtonUp;
+    case QSystemTrayIcon::MiddleClick:
+        return step == 0 ? tray::kMiddleButtonDown : tray::kMiddleButtonUp;
+    case QSystemTrayIcon::Unknown:
+        break;
+    }
+    return 0;
+}
+
+void applyRecord(QSystemTrayIcon* icon, const NotifyIconData& data)
+{
+    if (data.uFlags & tray::kFlagIcon)
+        icon->setIcon(data.hIcon ? *data.hIcon : QIcon());
+    if (data.uFlags & tray::kFlagTip)
+        icon->setToolTip(tipText(data));
+    if (data.uFlags & tray::kFlagMessage) {
+        QObject::disconnect(icon, &QSystemTrayIcon::activated, nullptr, nullptr);
+        const QPointer<QWidget> window = data.hWnd;
+        const unsigned message = data.uCallbackMessage;
+        const WPARAM id = data.uID;
+        QObject::connect(icon, &QSystemTrayIcon::activated, icon,
+                         [window, message, id](QSystemTrayIcon::ActivationReason reason) {
+                             for (int step = 0; step < 2; ++step) {
+                                 const int mouseMessage = mouseMessageOf(reason, step);
+                                 if (mouseMessage == 0 || !window)
+                                     return;
+                                 SendMessageA(window, message, id, mouseMessage);
+                             }
+                         });
+    }
+}
+
+std::optional<bool> g_systemTrayForTesting;
+
+} // namespace
+
+LONG GetWindowLongA(HWND window, int index)
+{
+    if (!window || index != GWL_STYLE)
+        return 0;
+    const QVariant stored = window->property(kStyleProperty);
+    if (stored.isValid())
+        return stored.value<LONG>();
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ? 0 : WS_OVERLAPPEDWINDOW;
+}
+
+LONG SetWindowLongA(HWND window, int index, LONG value)
+{
+    if (!window || index != GWL_STYLE)
+        return 0;
+    const LONG before = GetWindowLongA(window, index);
+    window->setProperty(kStyleProperty, QVariant::fromValue(value));
+    return before;
+}
+
+bool SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, unsigned flags)
+{
+    if (!window)
+        return false;
+    if (flags & SWP_FRAMECHANGED) {
+        const bool frameless = (GetWindowLongA(window, GWL_STYLE) & frameBits()) == 0;
+        if (window->windowFlags().testFlag(Qt::FramelessWindowHint) != frameless) {
+            const bool shown = window->isVisible();
+            window->setWindowFlag(Qt::FramelessWindowHint, frameless);
+            if (shown)
+                window->show();
+        }
+    }
+    if (!(flags & SWP_NOMOVE))
+        window->move(x, y);
+    if (!(flags & SWP_NOSIZE))
+        window->resize(cx, cy);
+    return true;
+}
+
+bool ReleaseCapture()
+{
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    return true;
+}
+
+LRESULT SendMessageA(HWND window, unsigned message, WPARAM wParam, LPARAM lParam)
+{
+    if (!window)
+        return 0;
+    if (message == WM_NCLBUTTONDOWN && wParam == HTCAPTION) {
+        QWindow* handle = window->windowHandle();
+        if (!handle || !handle->startSystemMove())
+            new PointerDrag(window, QCursor::pos());
+        return 0;
+    }
+    if (message == WM_MOUSEMOVE) {
+        const QPointF at(static_cast<qint16>(lParam & 0xFFFF), static_cast<qint16>((lParam >> 16) & 0xFFFF));
+        QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+    }
+    return 0;
+}
+
+bool Shell_NotifyIconA(quint32 message, const NotifyIconData* data)
+{
+    if (!data || !data->hWnd)
+        return false;
+    QSystemTrayIcon* existing = trayIconOf(data->hWnd, data->uID);
+    switch (message) {
+    case NIM_ADD: {
+        if (existing)
+            return false;
+        auto* icon = new QSystemTrayIcon(data->hWnd);
+        icon->setObjectName(trayIconName(data->uID));
+        applyRecord(icon, *data);
+        icon->show();
+        return true;
+    }
+    case NIM_MODIFY:
+        if (!existing)
+            return false;
+        applyRecord(existing, *data);
+        return true;
+    case NIM_DELETE:
+        if (!existing)
+            return false;
+        existing->hide();
+        delete existing;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void setTrayMenu(HWND window, quint32 id, QMenu* menu)
+{
+    if (QSystemTrayIcon* icon = trayIconOf(window, id))
+        icon->setContextMenu(menu);
+}
+
+QSystemTrayIcon* trayIconOf(HWND window, quint32 id)
+{
+    if (!window)
+        return nullptr;
+    return window->findChild<QSystemTrayIcon*>(trayIconName(id), Qt::FindDirectChildrenOnly);
+}
+
+bool hasSystemTray()
+{
+    if (g_systemTrayForTesting)
+        return *g_systemTrayForTesting;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void setSystemTrayForTesting(std::optional<bool> available)
+{
+    g_systemTrayForTesting = available;
+}
+
+LRESULT ShellExecuteA(HWND, const QString& operation, const QString& file, const QString&, const QString&, int,
+                      Services& shell)
+{
+    if (operation.compare(QLatin1String("open"), Qt::CaseInsensitive) != 0)
+        return kShellExecuteNotFound;
+    const std::optional<QUrl> address = webAddress(file);
+    if (!address || !shell.openUrl(*address))
+        return kShellExecuteNotFound;
+    return kShellExecuteOpened;
+}
+
+} // namespace win

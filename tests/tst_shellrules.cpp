@@ -1,0 +1,312 @@
+// The shell's rules without windows: the tray icon record and what its mouse
+// messages do, the favourites file and slots, which addresses reach the
+// browser, skin bitmap paths and skin files, and the platform asked for.
+
+#include "records/RecordFile.h"
+#include "shell/Favourites.h"
+#include "shell/PlatformChoice.h"
+#include "shell/SiteAddress.h"
+#include "shell/Skins.h"
+#include "shell/TrayIcon.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class TestShellRules : public QObject {
+    Q_OBJECT
+private slots:
+    void trayRecordFields();
+    void trayAction_data();
+    void trayAction();
+
+    void slotStepping_data();
+    void slotStepping();
+    void captions_data();
+    void captions();
+    void favouritesFileBytes();
+    void missingFavouritesFileIsCreatedEmpty();
+    void favouritesReadClearsFirst();
+
+    void webAddress_data();
+    void webAddress();
+
+    void skinBitmapPath_data();
+    void skinBitmapPath();
+    void normalSkinPaths();
+    void skinFileIsReadAsARecord();
+    void missingSkinFileIsNotCreated();
+
+    void platform_data();
+    void platform();
+};
+
+void TestShellRules::trayRecordFields()
+{
+    QWidget* const window = reinterpret_cast<QWidget*>(quintptr(0x1000));
+    const QIcon* const icon = reinterpret_cast<const QIcon*>(quintptr(0x2000));
+    const NotifyIconData r = trayIconRecord(window, icon);
+
+    QCOMPARE(r.cbSize, 89u);
+    QCOMPARE(r.hWnd, window);
+    QCOMPARE(r.uID, 1u);
+    QCOMPARE(r.uFlags, 7u);
+    QCOMPARE(r.uCallbackMessage, 0x0200u);
+    QCOMPARE(r.hIcon, icon);
+    QCOMPARE(int(r.szTip.size()), 65);
+    const QByteArray tip(r.szTip.data(), int(r.szTip.size()));
+    QCOMPARE(tip.left(8), QByteArray("ZIzidoza"));
+    QCOMPARE(tip.mid(8), QByteArray(65 - 8, '\0'));
+    QCOMPARE(tipText(r), QStringLiteral("ZIzidoza"));
+}
+
+void TestShellRules::trayAction_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<bool>("shows");
+    QTest::newRow("0x0200 move") << 0x0200 << false;
+    QTest::newRow("0x0201 left down") << 0x0201 << true;
+    QTest::newRow("0x0202 left up") << 0x0202 << false;
+    QTest::newRow("0x0203 left double") << 0x0203 << false;
+    QTest::newRow("0x0204 right down") << 0x0204 << false;
+    QTest::newRow("0x0205 right up") << 0x0205 << false;
+    QTest::newRow("0x0206 right double") << 0x0206 << false;
+    QTest::newRow("0 nothing") << 0 << false;
+}
+
+void TestShellRules::trayAction()
+{
+    QFETCH(int, message);
+    QFETCH(bool, shows);
+    QCOMPARE(::trayAction(message) == TrayAction::ShowWindow, shows);
+}
+
+void TestShellRules::slotStepping_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<int>("next");
+    QTest::addColumn<int>("previous");
+    QTest::addColumn<QString>("number");
+    QTest::newRow("No.1") << 0 << 1 << 9 << "No.1";
+    QTest::newRow("No.5") << 4 << 5 << 3 << "No.5";
+    QTest::newRow("No.9") << 8 << 9 << 7 << "No.9";
+    QTest::newRow("No.10") << 9 << 0 << 8 << "No.10";
+}
+
+void TestShellRules::slotStepping()
+{
+    QFETCH(int, slot);
+    QFETCH(int, next);
+    QFETCH(int, previous);
+    QFETCH(QString, number);
+    QCOMPARE(int(nextSlot(qint16(slot))), next);
+    QCOMPARE(int(previousSlot(qint16(slot))), previous);
+    QCOMPARE(slotNumberText(qint16(slot)), number);
+    QCOMPARE(slotNumberText(nextSlot(qint16(slot))), QStringLiteral("No.%1").arg(next + 1));
+}
+
+void TestShellRules::captions_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("named") << "天気" << "www.example.com" << "天気";
+    QTest::newRow("empty") << "" << "" << "(なし)";
+    QTest::newRow("address without name") << "" << "http://example.com/" << "(なし)";
+}
+
+void TestShellRules::captions()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, url);
+    QFETCH(QString, caption);
+    QCOMPARE(siteCaption({name, url}), caption);
+}
+
+void TestShellRules::favouritesFileBytes()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    SiteList list;
+    list[0] = {QStringLiteral("abc"), QStringLiteral("http://a.jp/")};
+    list[9] = {QStringLiteral("時"), QString()};
+    QVERIFY(saveFavourites(dir.path(), list).ok());
+
+    QFile file(dir.path() + QStringLiteral("/user/WedSite.dat"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray expected;
+    expected += QByteArray("\x03\x00" "abc", 5);
+    expected += QByteArray("\x0c\x00" "http://a.jp/", 14);
+    expected += QByteArray(2 * 2 * 8, '\0'); // slots 1 to 8: two empty texts each
+    expected += QByteArray("\x02\x00\x8e\x9e", 4);
+    expected += QByteArray(2, '\0');
+    QCOMPARE(file.readAll(), expected);
+
+    SiteList back;
+    QVERIFY(loadFavourites(dir.path(), back).ok());
+    QCOMPARE(back, list);
+}
+
+void TestShellRules::missingFavouritesFileIsCreatedEmpty()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    SiteList list;
+    list[3].siteName = QStringLiteral("left over");
+    QVERIFY(loadFavourites(dir.path(), list).ok());
+    QCOMPARE(list, SiteList());
+    QFileInfo file(favouritesPath(dir.path()));
+    QVERIFY(file.exists());
+    QCOMPARE(file.size(), 0);
+}
+
+void TestShellRules::favouritesReadClearsFirst()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    // A file holding only the first slot's name.
+    QFile file(favouritesPath(dir.path()));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x01\x00" "x", 3));
+    file.close();
+
+    SiteList list;
+    for (SiteEntry& e : list)
+        e = {QStringLiteral("old"), QStringLiteral("old")};
+    QVERIFY(loadFavourites(dir.path(), list).ok());
+    QCOMPARE(list[0].siteName, QStringLiteral("x"));
+    QCOMPARE(list[0].siteUrl, QString());
+    QCOMPARE(list[9], SiteEntry());
+}
+
+void TestShellRules::webAddress_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("opened"); // empty: not opened
+    QTest::newRow("http") << "http://www.example.com/a?b=1" << "http://www.example.com/a?b=1";
+    QTest::newRow("https") << "https://example.org/" << "https://example.org/";
+    QTest::newRow("upper-case scheme") << "HTTPS://example.org/" << "https://example.org/";
+    QTest::newRow("bare") << "www.example.com" << "http://www.example.com";
+    QTest::newRow("bare with path and port") << "example.co.jp:8080/x" << "http://example.co.jp:8080/x";
+    QTest::newRow("spaces around") << "  www.example.com  " << "http://www.example.com";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("blank") << "   " << "";
+    QTest::newRow("windows path") << "C:\\Windows\\notepad.exe" << "";
+    QTest::newRow("unix path") << "/usr/bin/xterm" << "";
+    QTest::newRow("relative path") << "../skin/x.bmp" << "";
+    QTest::newRow("program name") << "calc" << "";
+    QTest::newRow("file scheme") << "file:///etc/passwd" << "";
+    QTest::newRow("javascript") << "javascript:alert(1)" << "";
+    QTest::newRow("mailto") << "mailto:a@example.com" << "";
+    QTest::newRow("ftp") << "ftp://example.com/" << "";
+    QTest::newRow("http without host") << "http:///etc/passwd" << "";
+    QTest::newRow("spaces inside") << "http://exa mple.com/" << "";
+    QTest::newRow("option-like") << "--help" << "";
+}
+
+void TestShellRules::webAddress()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, opened);
+    const std::optional<QUrl> url = ::webAddress(text);
+    if (opened.isEmpty()) {
+        QVERIFY2(!url, qPrintable(url ? url->toString() : QString()));
+        return;
+    }
+    QVERIFY(url);
+    QCOMPARE(url->toString(), opened);
+}
+
+void TestShellRules::skinBitmapPath_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("path"); // relative to the program directory; empty: refused
+    QTest::newRow("plain") << "blue" << "/skin/blue.bmp";
+    QTest::newRow("kanji") << "青" << "/skin/青.bmp";
+    QTest::newRow("dot inside") << "blue.v2" << "/skin/blue.v2.bmp";
+    QTest::newRow("empty") << "" << "";
+    QTest::newRow("parent, backslash") << "..\\x" << "";
+    QTest::newRow("parent, slash") << "../x" << "";
+    QTest::newRow("parent alone") << ".." << "";
+    QTest::newRow("slash") << "sub/x" << "";
+    QTest::newRow("absolute") << "/etc/x" << "";
+    QTest::newRow("drive") << "C:x" << "";
+}
+
+void TestShellRules::skinBitmapPath()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, path);
+    const std::optional<QString> got = ::skinBitmapPath(QStringLiteral("/prog"), base);
+    if (path.isEmpty()) {
+        QVERIFY(!got);
+        return;
+    }
+    QVERIFY(got);
+    QCOMPARE(*got, QStringLiteral("/prog") + path);
+}
+
+void TestShellRules::normalSkinPaths()
+{
+    QCOMPARE(normalMainBitmapPath(QStringLiteral("/prog")), QStringLiteral("/prog/skin/nomal.bmp"));
+    QCOMPARE(normalDialogBitmapPath(QStringLiteral("/prog")), QStringLiteral("/prog/skin/nomal2.bmp"));
+}
+
+void TestShellRules::skinFileIsReadAsARecord()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/any.skn");
+    QVERIFY(records::WriteRecord(path, SkinRecord{QStringLiteral("blue"), QStringLiteral("blue2")}).ok());
+    SkinRecord skin{QStringLiteral("old"), QStringLiteral("old")};
+    QVERIFY(readSkinFile(path, skin).ok());
+    QCOMPARE(skin, (SkinRecord{QStringLiteral("blue"), QStringLiteral("blue2")}));
+
+    // A file holding only the main bitmap's name leaves the dialog's empty.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray("\x03\x00" "red", 5));
+    file.close();
+    QVERIFY(readSkinFile(path, skin).ok());
+    QCOMPARE(skin, (SkinRecord{QStringLiteral("red"), QString()}));
+}
+
+void TestShellRules::missingSkinFileIsNotCreated()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/gone.skn");
+    SkinRecord skin{QStringLiteral("old"), QStringLiteral("old")};
+    const records::Status status = readSkinFile(path, skin);
+    QVERIFY(!status);
+    QCOMPARE(status.path(), path);
+    QVERIFY(!QFileInfo::exists(path));
+    QCOMPARE(skin, SkinRecord());
+
+    QVERIFY(!readSkinFile(QString(), skin));
+}
+
+void TestShellRules::platform_data()
+{
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::addColumn<QByteArray>("waylandDisplay");
+    QTest::addColumn<QByteArray>("sessionType");
+    QTest::addColumn<QByteArray>("requested");
+    QTest::newRow("wayland display") << QByteArray() << QByteArray("wayland-0") << QByteArray() << QByteArray("xcb;wayland");
+    QTest::newRow("wayland session") << QByteArray() << QByteArray() << QByteArray("wayland") << QByteArray("xcb;wayland");
+    QTest::newRow("both") << QByteArray() << QByteArray("wayland-1") << QByteArray("wayland") << QByteArray("xcb;wayland");
+    QTest::newRow("x11 session") << QByteArray() << QByteArray() << QByteArray("x11") << QByteArray();
+    QTest::newRow("nothing known") << QByteArray() << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("user chose wayland") << QByteArray("wayland") << QByteArray("wayland-0") << QByteArray("wayland") << QByteArray();
+    QTest::newRow("user chose offscreen") << QByteArray("offscreen") << QByteArray("wayland-0") << QByteArray() << QByteArray();
+}
+
+void TestShellRules::platform()
+{
+    QFETCH(QByteArray, chosen);
+    QFETCH(QByteArray, waylandDisplay);
+    QFETCH(QByteArray, sessionType);
+    QFETCH(QByteArray, requested);
+    QCOMPARE(platformToRequest(chosen, waylandDisplay, sessionType), requested);
+}
+
+QTEST_GUILESS_MAIN(TestShellRules)
+#include "tst_shellrules.moc"
