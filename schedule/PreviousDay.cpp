@@ -4,10 +4,12 @@
 
 namespace {
 
-constexpr int kLastYear = 9999;
+// The calendar holds the years of four digits.
+constexpr int kFirstHeldYear = 1000;
+constexpr int kLastHeldYear = 9999;
+constexpr int kYearDigits = 4;
 constexpr int kMonthsPerYear = 12;
 constexpr int kLongestMonth = 31;
-constexpr int kMaxYearDigits = 4;
 constexpr int kMaxMonthDigits = 2;
 constexpr int kMaxDayDigits = 2;
 
@@ -33,19 +35,16 @@ bool oldDayFileNameShared(DayDate date)
 {
     const QString name = oldDayFileName(date);
     const QStringView digits(name);
-    for (int yearDigits = 1; yearDigits <= kMaxYearDigits; ++yearDigits) {
-        for (int monthDigits = 1; monthDigits <= kMaxMonthDigits; ++monthDigits) {
-            const qsizetype dayDigits = digits.size() - yearDigits - monthDigits;
-            if (dayDigits < 1 || dayDigits > kMaxDayDigits)
-                continue;
-            const DayDate other{plainNumber(digits.mid(0, yearDigits)),
-                                plainNumber(digits.mid(yearDigits, monthDigits)),
-                                plainNumber(digits.mid(yearDigits + monthDigits))};
-            const bool holdable = other.year >= 1 && other.year <= kLastYear && other.month >= 1 &&
-                                  other.month <= kMonthsPerYear && other.day >= 1 && other.day <= kLongestMonth;
-            if (holdable && other != date)
-                return true;
-        }
+    for (int monthDigits = 1; monthDigits <= kMaxMonthDigits; ++monthDigits) {
+        const qsizetype dayDigits = digits.size() - kYearDigits - monthDigits;
+        if (dayDigits < 1 || dayDigits > kMaxDayDigits)
+            continue;
+        const DayDate other{plainNumber(digits.mid(0, kYearDigits)), plainNumber(digits.mid(kYearDigits, monthDigits)),
+                            plainNumber(digits.mid(kYearDigits + monthDigits))};
+        const bool held = other.year >= kFirstHeldYear && other.year <= kLastHeldYear && other.month >= 1 &&
+                          other.month <= kMonthsPerYear && other.day >= 1 && other.day <= kLongestMonth;
+        if (held && other != date)
+            return true;
     }
     return false;
 }

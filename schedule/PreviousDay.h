@@ -19,7 +19,7 @@
 // lies before every day.
 QStringList previousDayFiles(QDate today, DayDate lastExit);
 
-// Whether another day the program can hold (years 1 to 9999, months 1 to 12,
+// Whether another day of the calendar's years (1000 to 9999; months 1 to 12,
 // days 1 to 31, a day past its month's end included) has the same old-form
 // name as `date`.
 bool oldDayFileNameShared(DayDate date);

@@ -1,0 +1,243 @@
+// Reminders: the slots due in a span of minutes, the minutes still to check as
+// the clock moves, the pace of the check, and whose entries are followed.
+
+#include "schedule/ReminderMinutes.h"
+#include "schedule/Reminders.h"
+
+#include "records/RecordFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Slots from "h:m heading" lines, in slot order; the times are kept as written.
+DayRecord entries(const QStringList& lines)
+{
+    DayRecord day;
+    for (int slot = 0; slot < lines.size(); ++slot) {
+        const QString time = lines[slot].section(QLatin1Char(' '), 0, 0);
+        day.hour[slot] = time.section(QLatin1Char(':'), 0, 0);
+        day.minute[slot] = time.section(QLatin1Char(':'), 1, 1);
+        day.title[slot] = lines[slot].section(QLatin1Char(' '), 1);
+    }
+    return day;
+}
+
+int at(int hour, int minute)
+{
+    return hour * 60 + minute;
+}
+
+QDateTime when(const QString& text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// A span as "date first-last" in minutes of the day; empty for none.
+QString shown(const std::optional<MinuteSpan>& span)
+{
+    if (!span)
+        return QString();
+    return QStringLiteral("%1 %2-%3")
+        .arg(span->date.toString(Qt::ISODate))
+        .arg(span->firstMinute)
+        .arg(span->lastMinute);
+}
+
+} // namespace
+
+class TestReminders : public QObject {
+    Q_OBJECT
+private slots:
+    void dueSlots_data();
+    void dueSlots();
+    void minutesToCheck_data();
+    void minutesToCheck();
+    void startAfterACheckChangesNothing();
+    void interval_data();
+    void interval();
+    void text();
+    void selectedTodayIsFollowedAsItStands();
+    void otherSelectedDayMeansTodaysFile();
+    void dayWithoutFileHasNothingAndGetsNoFile();
+    void oldFormFileOfTodayIsFollowed();
+};
+
+void TestReminders::dueSlots_data()
+{
+    QTest::addColumn<QStringList>("day");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QList<int>>("due");
+
+    const QStringList nine{"9:0 会議"};
+    QTest::newRow("the minute before") << nine << at(8, 59) << at(8, 59) << QList<int>{};
+    QTest::newRow("its minute") << nine << at(9, 0) << at(9, 0) << QList<int>{0};
+    QTest::newRow("the minute after") << nine << at(9, 1) << at(9, 1) << QList<int>{};
+    QTest::newRow("two at one time, slot order")
+        << QStringList{"9:0 一つ目", "10:0 別", "9:0 二つ目"} << at(9, 0) << at(9, 0) << QList<int>{0, 2};
+    QTest::newRow("hour stored as 09 never matches 9")
+        << QStringList{"09:0 ゼロ付き", "9:00 分もゼロ付き", "9:0 そのまま"} << at(9, 0) << at(9, 0)
+        << QList<int>{2};
+    QTest::newRow("empty heading is a free slot") << QStringList{"9:0 "} << at(9, 0) << at(9, 0) << QList<int>{};
+    QTest::newRow("not a time") << QStringList{"x:0 a", ":0 b", "24:0 c", "9:60 d", "-0:0 e", "+9:0 f"} << 0
+                                << kMinutesPerDay - 1 << QList<int>{};
+    QTest::newRow("a span late: minute order, then slot order")
+        << QStringList{"9:20 後", "9:10 先", "8:40 前", "9:10 先の二", "9:31 外"} << at(8, 50) << at(9, 30)
+        << QList<int>{1, 3, 0};
+    QTest::newRow("midnight and the day's last minute")
+        << QStringList{"23:59 終わり", "0:0 始まり"} << 0 << kMinutesPerDay - 1 << QList<int>{1, 0};
+    QTest::newRow("empty span") << nine << at(9, 1) << at(9, 0) << QList<int>{};
+}
+
+void TestReminders::dueSlots()
+{
+    QFETCH(QStringList, day);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(QList<int>, due);
+    QCOMPARE(::dueSlots(entries(day), first, last), due);
+}
+
+void TestReminders::minutesToCheck_data()
+{
+    QTest::addColumn<QString>("start"); // empty: no start() before the first check
+    QTest::addColumn<QStringList>("checks");
+    QTest::addColumn<QStringList>("spans");
+
+    QTest::newRow("started 8:59, then each minute")
+        << "2026-12-20 08:59:00.000"
+        << QStringList{"2026-12-20 08:59:00.002", "2026-12-20 09:00:00.100", "2026-12-20 09:01:00.100"}
+        << QStringList{"2026-12-20 539-539", "2026-12-20 540-540", "2026-12-20 541-541"};
+    QTest::newRow("twice in one minute")
+        << "2026-12-20 08:59:00.000" << QStringList{"2026-12-20 09:00:00.100", "2026-12-20 09:00:59.900"}
+        << QStringList{"2026-12-20 539-540", ""};
+    QTest::newRow("first check late: from the start minute on")
+        << "2026-12-20 08:59:30.000" << QStringList{"2026-12-20 09:02:10.000"}
+        << QStringList{"2026-12-20 539-542"};
+    QTest::newRow("slept 8:50 to 9:30")
+        << "2026-12-20 08:50:00.000"
+        << QStringList{"2026-12-20 08:50:00.000", "2026-12-20 09:30:00.100", "2026-12-20 09:31:00.100"}
+        << QStringList{"2026-12-20 530-530", "2026-12-20 531-570", "2026-12-20 571-571"};
+    QTest::newRow("clock set back 9:01 to 8:59")
+        << "2026-12-20 08:59:00.000"
+        << QStringList{"2026-12-20 09:00:00.100", "2026-12-20 09:01:00.100", "2026-12-20 08:59:00.100",
+                       "2026-12-20 09:00:00.100", "2026-12-20 09:01:00.100", "2026-12-20 09:02:00.100"}
+        << QStringList{"2026-12-20 539-540", "2026-12-20 541-541", "", "", "", "2026-12-20 542-542"};
+    QTest::newRow("midnight")
+        << "2026-12-20 23:58:00.000"
+        << QStringList{"2026-12-20 23:59:00.100", "2026-12-21 00:00:00.100", "2026-12-21 00:01:00.100"}
+        << QStringList{"2026-12-20 1438-1439", "2026-12-21 0-0", "2026-12-21 1-1"};
+    QTest::newRow("slept over midnight: the new day from its start, the old day's rest dropped")
+        << "2026-12-20 22:00:00.000" << QStringList{"2026-12-20 22:00:00.100", "2026-12-21 00:30:00.100"}
+        << QStringList{"2026-12-20 1320-1320", "2026-12-21 0-30"};
+    QTest::newRow("slept for days: only today")
+        << "2026-12-20 22:00:00.000" << QStringList{"2026-12-23 07:00:00.100"}
+        << QStringList{"2026-12-23 0-420"};
+    QTest::newRow("date set back: an unchecked day from now, a checked day never again")
+        << "2026-12-20 09:00:00.000"
+        << QStringList{"2026-12-20 09:00:00.100", "2026-12-21 09:00:00.100", "2026-12-19 10:00:00.100",
+                       "2026-12-19 10:05:00.100", "2026-12-20 08:00:00.100", "2026-12-20 09:01:00.100"}
+        << QStringList{"2026-12-20 540-540", "2026-12-21 0-540", "2026-12-19 600-600", "2026-12-19 601-605", "",
+                       "2026-12-20 541-541"};
+    QTest::newRow("started at midnight") << "2026-12-21 00:00:00.000" << QStringList{"2026-12-21 00:00:00.001"}
+                                         << QStringList{"2026-12-21 0-0"};
+    QTest::newRow("no start: the current minute only")
+        << "" << QStringList{"2026-12-20 09:00:00.000", "2026-12-20 09:01:00.000"}
+        << QStringList{"2026-12-20 540-540", "2026-12-20 541-541"};
+}
+
+void TestReminders::minutesToCheck()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, checks);
+    QFETCH(QStringList, spans);
+    QCOMPARE(checks.size(), spans.size());
+
+    ReminderMinutes minutes;
+    if (!start.isEmpty())
+        minutes.start(when(start));
+    for (int i = 0; i < checks.size(); ++i)
+        QCOMPARE(shown(minutes.take(when(checks[i]))), spans[i]);
+}
+
+// A tick that came before the start-up step (a message box of an earlier step
+// runs the event loop) has checked its minute; start() must not reopen it.
+void TestReminders::startAfterACheckChangesNothing()
+{
+    ReminderMinutes minutes;
+    QCOMPARE(shown(minutes.take(when("2026-12-20 07:00:00.000"))), QStringLiteral("2026-12-20 420-420"));
+    minutes.start(when("2026-12-20 07:00:10.000"));
+    QCOMPARE(shown(minutes.take(when("2026-12-20 07:00:20.000"))), QString());
+    QCOMPARE(shown(minutes.take(when("2026-12-20 07:01:00.000"))), QStringLiteral("2026-12-20 421-421"));
+}
+
+void TestReminders::interval_data()
+{
+    QTest::addColumn<QTime>("time");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("at the minute's start") << QTime(9, 0, 0, 0) << 60100;
+    QTest::newRow("inside the minute") << QTime(9, 0, 20, 500) << 39600;
+    QTest::newRow("at the minute's end") << QTime(9, 0, 59, 999) << 101;
+}
+
+void TestReminders::interval()
+{
+    QFETCH(QTime, time);
+    QFETCH(int, expected);
+    const int interval = millisecondsToNextMinute(time);
+    QCOMPARE(interval, expected);
+    // The check lands inside the next minute, never more than a second into it.
+    const QTime landing = time.addMSecs(interval);
+    QCOMPARE(landing.minute(), (time.minute() + 1) % 60);
+    QVERIFY(landing.second() == 0);
+}
+
+void TestReminders::text()
+{
+    QCOMPARE(reminderText(QStringLiteral("会議")), QStringLiteral("予定の時間になりました。\r\n会議"));
+}
+
+void TestReminders::selectedTodayIsFollowedAsItStands()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    QVERIFY(saveDay(dir.path(), {2026, 12, 20}, entries({"9:0 保存済み"})).ok());
+    const DayRecord inMemory = entries({"9:0 保存済み", "9:5 追加"});
+    QCOMPARE(remindedEntries(dir.path(), {2026, 12, 20}, {2026, 12, 20}, inMemory), inMemory);
+}
+
+void TestReminders::otherSelectedDayMeansTodaysFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    const DayRecord today = entries({"9:0 今日"});
+    QVERIFY(saveDay(dir.path(), {2026, 12, 20}, today).ok());
+    QCOMPARE(remindedEntries(dir.path(), {2026, 12, 20}, {2026, 12, 21}, entries({"9:0 明日"})), today);
+}
+
+void TestReminders::dayWithoutFileHasNothingAndGetsNoFile()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    QCOMPARE(remindedEntries(dir.path(), {2026, 12, 21}, {2026, 12, 20}, entries({"0:0 昨日"})), DayRecord());
+    QVERIFY(QDir(dir.path() + QStringLiteral("/user")).isEmpty());
+}
+
+void TestReminders::oldFormFileOfTodayIsFollowed()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    const DayRecord old = entries({"9:0 古い名前"});
+    QVERIFY(records::WriteRecord(dir.path() + QStringLiteral("/user/202715"), old).ok());
+    QCOMPARE(remindedEntries(dir.path(), {2027, 1, 5}, {2027, 1, 6}, DayRecord()), old);
+}
+
+QTEST_GUILESS_MAIN(TestReminders)
+#include "tst_reminders.moc"

@@ -1,0 +1,652 @@
+// The main window's settings menu and settings file, its reminders, the
+// start-up notice and the previous-day cleanup, driven through MainForm.
+
+#include "Fakes.h"
+
+#include "app/HotArea.h"
+#include "app/Layout.h"
+#include "records/FileIo.h"
+#include "records/RecordFile.h"
+#include "schedule/ReminderMinutes.h"
+#include "shell/Settings.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QFile>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+const QString kReminderPrefix = QStringLiteral("予定の時間になりました。\r\n");
+const QString kNoticeTitle = QStringLiteral("今日の予定");
+
+QDateTime when(const QString& text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+DayDate dayOf(QDate date)
+{
+    return {date.year(), date.month(), date.day()};
+}
+
+// Puts "h:m heading" into the first free slot, the times as written.
+void addEntry(DayRecord& day, const QString& line)
+{
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+        if (!day.title[slot].isEmpty())
+            continue;
+        const QString time = line.section(QLatin1Char(' '), 0, 0);
+        day.hour[slot] = time.section(QLatin1Char(':'), 0, 0);
+        day.minute[slot] = time.section(QLatin1Char(':'), 1, 1);
+        day.title[slot] = line.section(QLatin1Char(' '), 1);
+        return;
+    }
+}
+
+// Day files from "yyyy-MM-dd h:m heading" lines, each line the next slot of its day.
+void writeDayFiles(const QString& programDir, const QStringList& lines)
+{
+    QMap<QDate, DayRecord> days;
+    for (const QString& line : lines)
+        addEntry(days[QDate::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODate)],
+                 line.section(QLatin1Char(' '), 1));
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        QVERIFY(saveDay(programDir, dayOf(it.key()), it.value()).ok());
+}
+
+void writeSettings(const ProgramDir& dir, const SettingsRecord& s)
+{
+    QVERIFY(writeSettingsFile(dir.path(), s).ok());
+}
+
+SettingsRecord readBack(const ProgramDir& dir)
+{
+    SettingsRecord s;
+    [&] { QVERIFY(readSettingsFile(dir.path(), s).ok()); }();
+    return s;
+}
+
+// A tick of the minute timer, as the event loop delivers it.
+void tick(MainForm& form)
+{
+    QVERIFY(QMetaObject::invokeMethod(form.checkT, "timeout"));
+}
+
+// The first tick comes as soon as events are handled after start-up.
+void waitForFirstTick(MainForm& form)
+{
+    QTRY_VERIFY(form.checkT->interval() != 1);
+}
+
+// Headings of the reminders shown, in order; each must carry the reminder's title and icon.
+QStringList reminderHeadings(const RecordingServices& services)
+{
+    QStringList headings;
+    for (const RecordedMessage& m : services.messages) {
+        if (!m.text.startsWith(kReminderPrefix))
+            continue;
+        headings.append(m.text.mid(kReminderPrefix.size()));
+        if (m.title != QLatin1String("ZIzidoza") || m.icon != MessageIcon::Information)
+            headings.append(QStringLiteral("<wrong title or icon>"));
+    }
+    return headings;
+}
+
+QList<RecordedMessage> noticesOf(const RecordingServices& services)
+{
+    QList<RecordedMessage> notices;
+    for (const RecordedMessage& m : services.messages)
+        if (m.title == kNoticeTitle)
+            notices.append(m);
+    return notices;
+}
+
+} // namespace
+
+class TestTimedForm : public QObject {
+    Q_OBJECT
+private slots:
+    // Settings file and menu.
+    void firstRunHasEverythingOffAndWritesTheExitDate();
+    void marksFromStoredFlags_data();
+    void marksFromStoredFlags();
+    void itemClickTogglesMarkAndFlag_data();
+    void itemClickTogglesMarkAndFlag();
+    void cSetPopsUpTheMenuAtThePointer_data();
+    void cSetPopsUpTheMenuAtThePointer();
+    void itemClickedInThePoppedUpMenu();
+    void settingsAsLeftAfterARestart();
+    void check4SetsCompactOrFullWithoutCentring();
+    void failedSettingsWriteIsReported();
+    void unreadableSettingsFileIsReported();
+
+    // Reminders.
+    void timerChecksAtEachMinutesStart();
+    void reminders_data();
+    void reminders();
+    void tickWhileAReminderIsOpenOnlyQueues();
+    void firstTickWhileTheNoticeIsOpen();
+
+    // Start-up notice.
+    void startupNotice_data();
+    void startupNotice();
+
+    // Previous-day cleanup.
+    void previousDayCleanup_data();
+    void previousDayCleanup();
+    void cleanupFailureIsSilent();
+};
+
+void TestTimedForm::firstRunHasEverythingOffAndWritesTheExitDate()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    QCOMPARE(form.settings, SettingsRecord());
+    for (QAction* item : {form.check1, form.check2, form.check3, form.Check4})
+        QVERIFY(!item->isChecked());
+
+    h.clock.set(when("2026-12-21 00:10:00"));
+    form.close();
+    QCOMPARE(h.services.ended, 1);
+    SettingsRecord expected;
+    expected.lastYear = 2026;
+    expected.lastMonth = 12;
+    expected.lastDay = 21;
+    QCOMPARE(readBack(dir), expected);
+}
+
+void TestTimedForm::marksFromStoredFlags_data()
+{
+    QTest::addColumn<QList<qint16>>("flags"); // notifyOnTime, notifyAtStart, deletePrevDay, compactView
+    QTest::addColumn<QList<bool>>("marks");   // check1, check2, check3, Check4
+
+    QTest::newRow("all on") << QList<qint16>{-1, -1, -1, -1} << QList<bool>{true, true, true, true};
+    QTest::newRow("all off") << QList<qint16>{0, 0, 0, 0} << QList<bool>{false, false, false, false};
+    QTest::newRow("stored 1 shows unchecked") << QList<qint16>{1, 1, 1, 1} << QList<bool>{false, false, false, false};
+    QTest::newRow("mixed") << QList<qint16>{-1, 0, -2, -1} << QList<bool>{true, false, false, true};
+}
+
+void TestTimedForm::marksFromStoredFlags()
+{
+    QFETCH(QList<qint16>, flags);
+    QFETCH(QList<bool>, marks);
+    ProgramDir dir;
+    SettingsRecord s;
+    s.notifyOnTime = flags[0];
+    s.notifyAtStart = flags[1];
+    s.deletePrevDay = flags[2];
+    s.compactView = flags[3];
+    writeSettings(dir, s);
+
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    QCOMPARE(form.settings.notifyOnTime, flags[0]);
+    QCOMPARE(form.settings.compactView, flags[3]);
+    const QList<bool> shown{form.check1->isChecked(), form.check2->isChecked(), form.check3->isChecked(),
+                            form.Check4->isChecked()};
+    QCOMPARE(shown, marks);
+    QVERIFY(!form.Check4->isVisible());
+}
+
+void TestTimedForm::itemClickTogglesMarkAndFlag_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<qint16>("stored");
+    QTest::addColumn<bool>("markAfter");
+    QTest::addColumn<qint16>("storedAfter");
+
+    QTest::newRow("check1 on to off") << "check1" << qint16(-1) << false << qint16(0);
+    QTest::newRow("check1 off to on") << "check1" << qint16(0) << true << qint16(-1);
+    QTest::newRow("check2 off to on") << "check2" << qint16(0) << true << qint16(-1);
+    QTest::newRow("check2 stored 1: checked, stores -2") << "check2" << qint16(1) << true << qint16(-2);
+    QTest::newRow("check3 on to off") << "check3" << qint16(-1) << false << qint16(0);
+    QTest::newRow("check3 stored 1: checked, stores -2") << "check3" << qint16(1) << true << qint16(-2);
+}
+
+void TestTimedForm::itemClickTogglesMarkAndFlag()
+{
+    QFETCH(QString, item);
+    QFETCH(qint16, stored);
+    QFETCH(bool, markAfter);
+    QFETCH(qint16, storedAfter);
+
+    ProgramDir dir;
+    SettingsRecord s;
+    qint16 SettingsRecord::*field = item == QLatin1String("check1")   ? &SettingsRecord::notifyOnTime
+                                    : item == QLatin1String("check2") ? &SettingsRecord::notifyAtStart
+                                                                      : &SettingsRecord::deletePrevDay;
+    s.*field = stored;
+    writeSettings(dir, s);
+
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    auto* action = form.sett->findChild<QAction*>(item);
+    QVERIFY(action);
+    action->trigger();
+    QCOMPARE(action->isChecked(), markAfter);
+    QCOMPARE(form.settings.*field, storedAfter);
+
+    form.close();
+    const SettingsRecord after = readBack(dir);
+    QCOMPARE(after.*field, storedAfter);
+}
+
+void TestTimedForm::cSetPopsUpTheMenuAtThePointer_data()
+{
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::newRow("left") << Qt::LeftButton;
+    QTest::newRow("right") << Qt::RightButton;
+    QTest::newRow("middle") << Qt::MiddleButton;
+}
+
+void TestTimedForm::cSetPopsUpTheMenuAtThePointer()
+{
+    QFETCH(Qt::MouseButton, button);
+    ProgramDir dir;
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    auto* cSet = form.findChild<HotArea*>(QStringLiteral("cSet"));
+    QVERIFY(cSet);
+    const layout::Pixels p = layout::toPixels(layout::Twips{1200, 3360, 855, 255});
+    QCOMPARE(cSet->geometry(), QRect(p.left, p.top, p.width, p.height));
+
+    const QPoint pointer = cSet->mapToGlobal(cSet->rect().center());
+    QCursor::setPos(pointer);
+    QVERIFY(!form.sett->isVisible());
+    QTest::mouseClick(cSet, button);
+    QTRY_VERIFY(form.sett->isVisible());
+    QCOMPARE(form.sett->pos(), QCursor::pos());
+    form.sett->close();
+}
+
+void TestTimedForm::itemClickedInThePoppedUpMenu()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    auto* cSet = form.findChild<HotArea*>(QStringLiteral("cSet"));
+    QVERIFY(cSet);
+    QTest::mouseClick(cSet, Qt::LeftButton);
+    QTRY_VERIFY(form.sett->isVisible());
+    QTest::mouseClick(form.sett, Qt::LeftButton, {}, form.sett->actionGeometry(form.check3).center());
+    QTRY_VERIFY(!form.sett->isVisible());
+    QVERIFY(form.check3->isChecked());
+    QCOMPARE(form.settings.deletePrevDay, kFlagOn);
+}
+
+void TestTimedForm::settingsAsLeftAfterARestart()
+{
+    ProgramDir dir;
+    {
+        FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+        MainForm& form = h.load();
+        form.check1->trigger();
+        form.check3->trigger();
+        form.close();
+    }
+    FormHarness h(dir.path(), when("2026-12-21 09:00:00"));
+    MainForm& form = h.load();
+    QVERIFY(form.check1->isChecked());
+    QVERIFY(!form.check2->isChecked());
+    QVERIFY(form.check3->isChecked());
+    QCOMPARE(form.settings.lastYear, qint16(2026));
+    QCOMPARE(form.settings.lastMonth, qint16(12));
+    QCOMPARE(form.settings.lastDay, qint16(20));
+}
+
+void TestTimedForm::check4SetsCompactOrFullWithoutCentring()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    const QSize full(layout::toPixels(layout::kFullSize.width), layout::toPixels(layout::kFullSize.height));
+    const QSize compact(layout::toPixels(layout::kCompactSize.width), layout::toPixels(layout::kCompactSize.height));
+    QCOMPARE(form.size(), full);
+    form.move(40, 30);
+
+    form.Check4->trigger();
+    QVERIFY(form.Check4->isChecked());
+    QCOMPARE(form.settings.compactView, kFlagOn);
+    QCOMPARE(form.size(), compact);
+    QCOMPARE(form.pos(), QPoint(40, 30));
+
+    form.Check4->trigger();
+    QVERIFY(!form.Check4->isChecked());
+    QCOMPARE(form.settings.compactView, kFlagOff);
+    QCOMPARE(form.size(), full);
+    QCOMPARE(form.pos(), QPoint(40, 30));
+
+    form.Check4->trigger();
+    form.close();
+    QCOMPARE(readBack(dir).compactView, kFlagOn);
+}
+
+void TestTimedForm::failedSettingsWriteIsReported()
+{
+    ProgramDir dir;
+    SettingsRecord before;
+    before.notifyAtStart = kFlagOn;
+    before.lastYear = 2026;
+    before.lastMonth = 12;
+    before.lastDay = 19;
+    writeSettings(dir, before);
+
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    form.check1->trigger();
+    records::failWritesAfterBytesForTesting(4);
+    form.close();
+    records::failWritesAfterBytesForTesting(std::nullopt);
+
+    const QString path = QDir::toNativeSeparators(dir.file(QStringLiteral("VAz.dat")));
+    int reported = 0;
+    for (const RecordedMessage& m : h.services.messages)
+        if (m.text.startsWith(QStringLiteral("設定を保存できませんでした。")) && m.text.contains(path))
+            ++reported;
+    QCOMPARE(reported, 1);
+    QCOMPARE(h.services.ended, 1);
+    QCOMPARE(readBack(dir), before);
+}
+
+void TestTimedForm::unreadableSettingsFileIsReported()
+{
+    ProgramDir dir;
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("VAz.dat")));
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    QCOMPARE(form.settings, SettingsRecord());
+    int reported = 0;
+    for (const RecordedMessage& m : h.services.messages)
+        if (m.text.startsWith(QStringLiteral("設定を読み込めませんでした。")) && m.text.contains(QStringLiteral("VAz.dat")))
+            ++reported;
+    QCOMPARE(reported, 1);
+}
+
+void TestTimedForm::timerChecksAtEachMinutesStart()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    QCOMPARE(form.checkT->timerType(), Qt::PreciseTimer);
+    waitForFirstTick(form);
+    QVERIFY(form.checkT->isActive());
+    QCOMPARE(form.checkT->interval(), millisecondsToNextMinute(QTime(8, 59, 0)));
+
+    h.clock.set(QDateTime(QDate(2026, 12, 20), QTime(9, 0, 0, 250)));
+    tick(form);
+    QCOMPARE(form.checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 0, 250)));
+    h.clock.set(QDateTime(QDate(2026, 12, 20), QTime(9, 0, 59, 990)));
+    tick(form);
+    QCOMPARE(form.checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 59, 990)));
+    QVERIFY(form.checkT->isActive());
+}
+
+// Each row starts the program at `start` with the given day files, lets the
+// first tick come, then runs its steps:
+//   "tick yyyy-MM-dd HH:mm:ss"  the clock reads that, and the timer ticks
+//   "add h:m heading"           an entry added to the selected day in memory
+//   "select yyyy-MM-dd"         that day selected (the day left is saved)
+//   "count n"                   n reminders have been shown so far
+void TestTimedForm::reminders_data()
+{
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("shown");
+
+    QTest::newRow("started 8:59, entry at 9:00: nothing first, once in its minute")
+        << "2026-12-20 08:59:00" << QStringList{"2026-12-20 9:0 会議"}
+        << QStringList{"count 0", "tick 2026-12-20 08:59:30", "count 0", "tick 2026-12-20 09:00:00", "count 1",
+                       "tick 2026-12-20 09:00:40", "tick 2026-12-20 09:01:00"}
+        << QStringList{"会議"};
+    QTest::newRow("started in the entry's minute")
+        << "2026-12-20 09:00:20" << QStringList{"2026-12-20 8:30 前", "2026-12-20 9:0 会議"}
+        << QStringList{"count 1", "tick 2026-12-20 09:01:00"} << QStringList{"会議"};
+    QTest::newRow("two entries at one time: two messages, slot order")
+        << "2026-12-20 08:59:00"
+        << QStringList{"2026-12-20 9:0 一つ目", "2026-12-20 10:0 別", "2026-12-20 9:0 二つ目"}
+        << QStringList{"tick 2026-12-20 09:00:00"} << QStringList{"一つ目", "二つ目"};
+    QTest::newRow("hour stored as 09 never matches 9")
+        << "2026-12-20 08:59:00" << QStringList{"2026-12-20 09:0 ゼロ付き", "2026-12-20 9:0 そのまま"}
+        << QStringList{"tick 2026-12-20 09:00:00", "tick 2026-12-20 09:01:00"} << QStringList{"そのまま"};
+    QTest::newRow("entry added at run time for later today")
+        << "2026-12-20 08:59:00" << QStringList{}
+        << QStringList{"tick 2026-12-20 09:00:00", "add 9:5 追加", "tick 2026-12-20 09:05:00"}
+        << QStringList{"追加"};
+    QTest::newRow("entry of another day never")
+        << "2026-12-20 08:59:00" << QStringList{"2026-12-21 9:0 明日", "2026-12-19 9:0 昨日"}
+        << QStringList{"tick 2026-12-20 09:00:00"} << QStringList{};
+    QTest::newRow("another day selected: today's file, not the selected day")
+        << "2026-12-20 08:59:00" << QStringList{"2026-12-20 9:0 今日", "2026-12-21 9:0 明日"}
+        << QStringList{"add 9:1 今日の追加", "select 2026-12-21", "add 9:1 明日の追加", "tick 2026-12-20 09:00:00",
+                       "tick 2026-12-20 09:01:00"}
+        << QStringList{"今日", "今日の追加"};
+    QTest::newRow("slept 8:50 to 9:30: once, late")
+        << "2026-12-20 08:50:00" << QStringList{"2026-12-20 9:0 会議", "2026-12-20 9:31 次"}
+        << QStringList{"tick 2026-12-20 09:30:00", "count 1", "tick 2026-12-20 09:31:00"}
+        << QStringList{"会議", "次"};
+    QTest::newRow("clock set back 9:01 to 8:59: 9:00 not again")
+        << "2026-12-20 08:59:00" << QStringList{"2026-12-20 9:0 会議"}
+        << QStringList{"tick 2026-12-20 09:00:00", "tick 2026-12-20 09:01:00", "tick 2026-12-20 08:59:00",
+                       "tick 2026-12-20 09:00:00", "tick 2026-12-20 09:01:00"}
+        << QStringList{"会議"};
+    QTest::newRow("across midnight: the new day's entries, not the old day's")
+        << "2026-12-20 23:58:00"
+        << QStringList{"2026-12-20 0:0 昨日の零時", "2026-12-20 23:59 昨日の終わり", "2026-12-21 0:0 今日の零時",
+                       "2026-12-21 0:1 今日の次"}
+        << QStringList{"tick 2026-12-20 23:59:00", "tick 2026-12-21 00:00:00", "tick 2026-12-21 00:01:00"}
+        << QStringList{"昨日の終わり", "今日の零時", "今日の次"};
+    QTest::newRow("slept over midnight: the new day's missed entries, late")
+        << "2026-12-20 23:00:00" << QStringList{"2026-12-20 23:30 昨日", "2026-12-21 0:10 今日"}
+        << QStringList{"tick 2026-12-21 00:20:00"} << QStringList{"今日"};
+}
+
+void TestTimedForm::reminders()
+{
+    QFETCH(QString, start);
+    QFETCH(QStringList, files);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, shown);
+
+    ProgramDir dir;
+    writeDayFiles(dir.path(), files);
+    FormHarness h(dir.path(), when(start));
+    MainForm& form = h.load();
+    waitForFirstTick(form);
+
+    for (const QString& step : steps) {
+        const QString verb = step.section(QLatin1Char(' '), 0, 0);
+        const QString rest = step.section(QLatin1Char(' '), 1);
+        if (verb == QLatin1String("tick")) {
+            h.clock.set(when(rest));
+            tick(form);
+        } else if (verb == QLatin1String("add")) {
+            addEntry(form.dayRec, rest);
+        } else if (verb == QLatin1String("select")) {
+            const QDate date = QDate::fromString(rest, Qt::ISODate);
+            QVERIFY(form.SaveDay());
+            form.nYear = static_cast<qint16>(date.year());
+            form.nMonth = static_cast<qint16>(date.month());
+            form.nDay = static_cast<qint16>(date.day());
+            form.DayChenge();
+        } else if (verb == QLatin1String("count")) {
+            QCOMPARE(reminderHeadings(h.services).size(), rest.toInt());
+        } else {
+            QFAIL(qPrintable(step));
+        }
+    }
+    QCOMPARE(reminderHeadings(h.services), shown);
+}
+
+void TestTimedForm::tickWhileAReminderIsOpenOnlyQueues()
+{
+    ProgramDir dir;
+    writeDayFiles(dir.path(), {"2026-12-20 9:0 a", "2026-12-20 9:0 b", "2026-12-20 9:1 c"});
+    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
+    MainForm& form = h.load();
+    waitForFirstTick(form);
+
+    int open = 0;
+    int mostOpen = 0;
+    bool ticked = false;
+    h.services.onMessage = [&] {
+        ++open;
+        mostOpen = std::max(mostOpen, open);
+        if (!ticked) {
+            // The message box runs the event loop: the next minute's tick comes,
+            // and a second one within that minute.
+            ticked = true;
+            h.clock.set(when("2026-12-20 09:01:00"));
+            tick(form);
+            tick(form);
+        }
+        --open;
+    };
+    h.clock.set(when("2026-12-20 09:00:00"));
+    tick(form);
+
+    QCOMPARE(reminderHeadings(h.services), (QStringList{"a", "b", "c"}));
+    QCOMPARE(mostOpen, 1);
+}
+
+void TestTimedForm::firstTickWhileTheNoticeIsOpen()
+{
+    ProgramDir dir;
+    writeDayFiles(dir.path(), {"2026-12-20 9:0 朝会"});
+    SettingsRecord s;
+    s.notifyAtStart = kFlagOn;
+    writeSettings(dir, s);
+
+    FormHarness h(dir.path(), when("2026-12-20 09:00:10"));
+    qsizetype shownWhileNoticeOpen = -1;
+    h.services.onMessage = [&] {
+        if (h.services.messages.last().title != kNoticeTitle)
+            return;
+        QTest::qWait(50);
+        shownWhileNoticeOpen = h.services.messages.size();
+    };
+    MainForm& form = h.load();
+    QCOMPARE(noticesOf(h.services).size(), 1);
+    QCOMPARE(shownWhileNoticeOpen, qsizetype(2));
+    QVERIFY(form.checkT->interval() != 1);
+    QCOMPARE(reminderHeadings(h.services), QStringList{"朝会"});
+    tick(form);
+    QCOMPARE(reminderHeadings(h.services), QStringList{"朝会"});
+}
+
+void TestTimedForm::startupNotice_data()
+{
+    QTest::addColumn<qint16>("flag");
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QString>("notice"); // empty: none
+
+    const QStringList entries{"2026-12-20 9:0 会議", "2026-12-20 13:30 打ち合わせ"};
+    QTest::newRow("on, with entries") << qint16(-1) << entries
+                                      << QStringLiteral("今日の予定です。\r\n\r\n9時0分   会議\r\n13時30分   打ち合わせ");
+    QTest::newRow("on, another day's entries only") << qint16(-1) << QStringList{"2026-12-21 9:0 明日"} << QString();
+    QTest::newRow("off") << qint16(0) << entries << QString();
+    QTest::newRow("stored 1 counts as off") << qint16(1) << entries << QString();
+}
+
+void TestTimedForm::startupNotice()
+{
+    QFETCH(qint16, flag);
+    QFETCH(QStringList, files);
+    QFETCH(QString, notice);
+
+    ProgramDir dir;
+    writeDayFiles(dir.path(), files);
+    SettingsRecord s;
+    s.notifyAtStart = flag;
+    writeSettings(dir, s);
+    FormHarness h(dir.path(), when("2026-12-20 08:00:00"));
+    h.load();
+
+    const QList<RecordedMessage> notices = noticesOf(h.services);
+    if (notice.isEmpty()) {
+        QCOMPARE(notices.size(), 0);
+        return;
+    }
+    QCOMPARE(notices.size(), 1);
+    QCOMPARE(notices[0].text, notice);
+    QCOMPARE(notices[0].icon, MessageIcon::Information);
+}
+
+void TestTimedForm::previousDayCleanup_data()
+{
+    QTest::addColumn<qint16>("flag");
+    QTest::addColumn<QDate>("lastExit");
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QStringList>("present"); // day files before start-up
+    QTest::addColumn<QStringList>("gone");    // those deleted
+
+    const QStringList aroundFifth{"20261205", "20261204", "20261206"};
+    QTest::newRow("last exit 5 December, start 6 December")
+        << qint16(-1) << QDate(2026, 12, 5) << QDate(2026, 12, 6) << aroundFifth << QStringList{"20261205"};
+    QTest::newRow("start 6 January of the next year")
+        << qint16(-1) << QDate(2026, 12, 5) << QDate(2027, 1, 6)
+        << QStringList{"20270105", "202715", "20261205", "20270106"} << QStringList{"20270105", "202715"};
+    QTest::newRow("start 1 March: the last day of February")
+        << qint16(-1) << QDate(2027, 2, 10) << QDate(2027, 3, 1)
+        << QStringList{"20270228", "2027228", "20270227", "20270331"} << QStringList{"20270228", "2027228"};
+    QTest::newRow("same day") << qint16(-1) << QDate(2026, 12, 6) << QDate(2026, 12, 6) << aroundFifth
+                              << QStringList{};
+    QTest::newRow("clock set back before the last exit")
+        << qint16(-1) << QDate(2026, 12, 7) << QDate(2026, 12, 6) << aroundFifth << QStringList{};
+    QTest::newRow("flag off") << qint16(0) << QDate(2026, 12, 5) << QDate(2026, 12, 6) << aroundFifth
+                              << QStringList{};
+    QTest::newRow("flag stored 1") << qint16(1) << QDate(2026, 12, 5) << QDate(2026, 12, 6) << aroundFifth
+                                   << QStringList{};
+    QTest::newRow("old-form name shared by two dates: kept")
+        << qint16(-1) << QDate(2000, 1, 5) << QDate(2000, 1, 12) << QStringList{"20000111", "2000111", "20001101"}
+        << QStringList{"20000111"};
+}
+
+void TestTimedForm::previousDayCleanup()
+{
+    QFETCH(qint16, flag);
+    QFETCH(QDate, lastExit);
+    QFETCH(QDate, today);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, gone);
+
+    ProgramDir dir;
+    DayRecord day;
+    addEntry(day, QStringLiteral("9:0 予定"));
+    for (const QString& name : present)
+        QVERIFY(records::WriteRecord(dir.file(QStringLiteral("user/") + name), day).ok());
+    SettingsRecord s;
+    s.deletePrevDay = flag;
+    setLastExitDate(s, lastExit);
+    writeSettings(dir, s);
+
+    FormHarness h(dir.path(), QDateTime(today, QTime(8, 0)));
+    h.load();
+    for (const QString& name : present)
+        QVERIFY2(QFile::exists(dir.file(QStringLiteral("user/") + name)) != gone.contains(name), qPrintable(name));
+    QCOMPARE(h.services.messages.size(), 0);
+}
+
+void TestTimedForm::cleanupFailureIsSilent()
+{
+    ProgramDir dir;
+    // A directory in the way of yesterday's file, with something in it: it cannot be removed.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user/20261205/x")));
+    SettingsRecord s;
+    s.deletePrevDay = kFlagOn;
+    setLastExitDate(s, QDate(2026, 12, 5));
+    writeSettings(dir, s);
+
+    FormHarness h(dir.path(), when("2026-12-06 08:00:00"));
+    MainForm& form = h.load();
+    QVERIFY(QFileInfo(dir.file(QStringLiteral("user/20261205"))).isDir());
+    QCOMPARE(h.services.messages.size(), 0);
+    QVERIFY(form.isVisible());
+}
+
+QTEST_MAIN(TestTimedForm)
+#include "tst_timedform.moc"
