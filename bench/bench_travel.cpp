@@ -1,0 +1,173 @@
+// Travel in the main window, timed in process: a day change (a left click on a
+// day cell: the day left is saved, the day reached is read, the list rebuilt,
+// the grid and the marker redrawn) and a month change (a release on bt2: the day
+// and the month's marks saved, the grid redrawn, the day and the marks of the
+// month reached read). Each change is one iteration, so the median of the
+// repetitions is the median of single changes. The window runs on the offscreen
+// platform and paints into its backing store: the events that follow a click,
+// paints included, are handled inside the timed region, and the paint events
+// per change are reported as a counter so that a change that drew nothing shows.
+//
+// Both days (and both months) that a benchmark moves between hold the same day
+// file: an ordinary day or the largest day the format allows. One window per
+// benchmark serves all its repetitions, so each change is one of a running
+// program, not the first of a new window.
+
+#include "Fakes.h"
+
+#include "app/ClickLabel.h"
+#include "app/HotArea.h"
+#include "bench/DayFixtures.h"
+
+#include <QApplication>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 6, 15), QTime(8, 0));
+constexpr int kFirstDay = 10;
+constexpr int kSecondDay = 11;
+
+enum Shape { Ordinary, Largest };
+
+// Counts the paint events that reach any widget, to show that redraws ran.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct TravelFixture {
+    explicit TravelFixture(Shape shape) : harness(dir.path(), kStart)
+    {
+        const DayRecord day = shape == Ordinary ? ordinaryDay() : largestDay();
+        const QDate start = kStart.date();
+        for (const QDate d : {start, start.addMonths(1), QDate(start.year(), start.month(), kFirstDay),
+                              QDate(start.year(), start.month(), kSecondDay)})
+            saveDay(dir.path(), {d.year(), d.month(), d.day()}, day);
+        MainForm& form = harness.load();
+        settle();
+        qApp->installEventFilter(&counter);
+        firstCell = cellShowing(form, kFirstDay);
+        secondCell = cellShowing(form, kSecondDay);
+    }
+    ~TravelFixture() { qApp->removeEventFilter(&counter); }
+
+    static ClickLabel* cellShowing(MainForm& form, int day)
+    {
+        for (ClickLabel* cell : form.lblDay)
+            if (cell->text() == QString::number(day))
+                return cell;
+        return nullptr;
+    }
+
+    // Handles what the last input left to do: posted events, paints among them.
+    static void settle() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+
+    static void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+
+    ProgramDir dir;
+    FormHarness harness;
+    PaintCounter counter;
+    ClickLabel* firstCell = nullptr;
+    ClickLabel* secondCell = nullptr;
+    bool atFirst = false; // day change: whether the first day is selected
+    bool forward = false; // month change: whether the last change went forward
+};
+
+// The window of a benchmark, kept for all its repetitions.
+TravelFixture& fixtureFor(const char* benchmark, Shape shape)
+{
+    static std::map<std::pair<std::string, Shape>, std::unique_ptr<TravelFixture>> fixtures;
+    std::unique_ptr<TravelFixture>& f = fixtures[{benchmark, shape}];
+    if (!f)
+        f = std::make_unique<TravelFixture>(shape);
+    return *f;
+}
+
+// The day left changed since it was read, as after adding an entry: its save
+// writes the file. Unchanged, the save has nothing to write.
+void editDay(MainForm& form)
+{
+    QString& heading = form.dayRec.title[0];
+    heading = heading.endsWith(QLatin1Char('*')) ? heading.chopped(1) : heading + QLatin1Char('*');
+}
+
+void dayChange(benchmark::State& state)
+{
+    TravelFixture& fixture = fixtureFor(state.range(1) ? "dayChangeEdited" : "dayChange",
+                                        static_cast<Shape>(state.range(0)));
+    fixture.counter.paints = 0;
+    for (auto _ : state) {
+        if (state.range(1)) {
+            state.PauseTiming();
+            editDay(*fixture.harness.form);
+            state.ResumeTiming();
+        }
+        fixture.atFirst = !fixture.atFirst;
+        TravelFixture::click(fixture.atFirst ? fixture.firstCell : fixture.secondCell);
+        TravelFixture::settle();
+    }
+    state.counters["paints"] = benchmark::Counter(fixture.counter.paints, benchmark::Counter::kAvgIterations);
+    if (fixture.harness.form->nDay != (fixture.atFirst ? kFirstDay : kSecondDay))
+        state.SkipWithError("the click did not select the day");
+}
+
+void monthChange(benchmark::State& state)
+{
+    TravelFixture& fixture = fixtureFor(state.range(1) ? "monthChangeEdited" : "monthChange",
+                                        static_cast<Shape>(state.range(0)));
+    MainForm& form = *fixture.harness.form;
+    const qint16 startMonth = static_cast<qint16>(kStart.date().month());
+    fixture.counter.paints = 0;
+    for (auto _ : state) {
+        if (state.range(1)) {
+            state.PauseTiming();
+            editDay(form);
+            state.ResumeTiming();
+        }
+        fixture.forward = !fixture.forward;
+        TravelFixture::click(form.bt2[fixture.forward ? 1 : 0]);
+        TravelFixture::settle();
+    }
+    state.counters["paints"] = benchmark::Counter(fixture.counter.paints, benchmark::Counter::kAvgIterations);
+    if (form.nMonth != (fixture.forward ? startMonth + 1 : startMonth))
+        state.SkipWithError("the button did not change the month");
+}
+
+void shapes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"day", "edited"})
+        ->ArgsProduct({{Ordinary, Largest}, {0, 1}})
+        ->Iterations(1)
+        ->UseRealTime()
+        ->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+BENCHMARK(dayChange)->Apply(shapes);
+BENCHMARK(monthChange)->Apply(shapes);
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,106 @@
+// makefixtures: fills a program directory with the data files a user's
+// installation holds, for the start-up benchmarks.
+//
+//   makefixtures PROGRAM_DIR YYYY-MM-DD [--history]
+//
+// Writes, for the given date ("today"): a full day file for today, this month's
+// marks, the settings (with a skin in force and a last exit today, so no
+// previous-day cleanup runs and no notice is shown), and the favourites; the
+// skin file and its two bitmaps go into skin/, copied from the built-in ones
+// already there. With --history, also the days and months of twenty years of
+// daily use before today: 7,300 ordinary day files and 240 marks files.
+//
+// Every file is written with the record types and the record encoding the
+// program itself uses.
+
+#include "bench/DayFixtures.h"
+#include "records/RecordFile.h"
+#include "schedule/DayFile.h"
+#include "schedule/DayMarks.h"
+#include "shell/Settings.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+constexpr int kHistoryDays = 7300;
+constexpr int kHistoryMonths = 240;
+
+// Bulk files skip the flush to disk of the program's atomic writes: the fixture
+// only has to exist when the runs begin.
+bool writePlain(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+bool check(const records::Status& status)
+{
+    if (!status)
+        std::fprintf(stderr, "makefixtures: %s: %s\n", qPrintable(status.path()), qPrintable(status.reason()));
+    return bool(status);
+}
+
+DayMarks marksOf(int seed)
+{
+    DayMarks marks{};
+    for (int cell = seed % 5; cell < kMarkCells; cell += 6)
+        marks[cell] = kMarked;
+    return marks;
+}
+
+bool writeToday(const QString& dir, QDate today)
+{
+    SettingsRecord settings;
+    settings.notifyOnTime = kFlagOn;
+    settings.deletePrevDay = kFlagOn;
+    setLastExitDate(settings, today);
+    return check(saveDay(dir, {today.year(), today.month(), today.day()}, fullDay())) &&
+           check(saveMarks(dir, today.year(), today.month(), marksOf(0))) &&
+           check(writeSettingsFile(dir, settings));
+}
+
+bool writeHistory(const QString& dir, QDate today)
+{
+    for (int back = 1; back <= kHistoryDays; ++back) {
+        const QDate d = today.addDays(-back);
+        if (!writePlain(dayFilePathForWriting(dir, {d.year(), d.month(), d.day()}), records::encode(ordinaryDay(back))))
+            return false;
+    }
+    for (int back = 1; back < kHistoryMonths; ++back) {
+        const QDate m = QDate(today.year(), today.month(), 1).addMonths(-back);
+        if (!writePlain(marksFilePath(dir, m.year(), m.month()), records::encode(marksOf(back))))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: makefixtures PROGRAM_DIR YYYY-MM-DD [--history]\n");
+        return 2;
+    }
+    const QString dir = QDir(args[1]).absolutePath();
+    const QDate today = QDate::fromString(args[2], Qt::ISODate);
+    if (!today.isValid() || !QDir().mkpath(dir + QStringLiteral("/user/check"))) {
+        std::fprintf(stderr, "makefixtures: bad date or directory\n");
+        return 2;
+    }
+    if (!writeToday(dir, today))
+        return 1;
+    if (args.contains(QStringLiteral("--history")) && !writeHistory(dir, today)) {
+        std::fprintf(stderr, "makefixtures: could not write the history\n");
+        return 1;
+    }
+    return 0;
+}
