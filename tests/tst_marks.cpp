@@ -1,0 +1,362 @@
+// Day marks: the marks file, the toggle, which cells show their highlight, and
+// the main window reading and writing the marks around every month change.
+
+#include "Clicks.h"
+#include "Fakes.h"
+
+#include "app/ClickLabel.h"
+#include "records/RecordFile.h"
+#include "schedule/DayMarks.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+// No entry exists in these tests, so no reminder interferes.
+QDateTime at(int year, int month, int day)
+{
+    return QDateTime(QDate(year, month, day), QTime(8, 59));
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+DayMarks marksOnDisk(const QString& programDir, int year, int month)
+{
+    DayMarks marks;
+    marks.fill(kUnmarked);
+    if (!loadMarks(programDir, year, month, marks))
+        qFatal("marks file unreadable");
+    return marks;
+}
+
+// The cells that show the cyan background.
+QList<int> highlighted(const MainForm& form)
+{
+    QList<int> cells;
+    for (int i = 0; i < kMarkCells; ++i)
+        if (form.lblDay[i]->autoFillBackground())
+            cells.append(i);
+    return cells;
+}
+
+DayMarks marksWith(std::initializer_list<std::pair<int, qint16>> values)
+{
+    DayMarks marks;
+    marks.fill(kUnmarked);
+    for (const auto& [cell, value] : values)
+        marks[cell] = value;
+    return marks;
+}
+
+} // namespace
+
+class TestMarks : public QObject {
+    Q_OBJECT
+private slots:
+    void fileNames_data();
+    void fileNames();
+    void toggle_data();
+    void toggle();
+    void highlight_data();
+    void highlight();
+    void fileHolds37ValuesInCellOrder();
+    void shortFileLeavesTheRestUnmarked();
+    void missingFileIsCreatedAndUnmarked();
+
+    void startUpShowsTheMonthsMarks();
+    void rightClickOnEmptyCellChangesOnlyLNomber();
+    void rightClickTwiceClearsTheHighlight();
+    void otherValuesAreNotShownAndComplement();
+    void leftClickDoesNotMark();
+    void monthButtonsWriteAndReadMarks();
+    void yearButtonsKeepMarksToTheirYear();
+    void shortFileOfNextMonthLeavesNoOldMarks();
+    void exitWrites74Bytes();
+    void failedWriteOfChangedMarksStays();
+    void failedWriteOfUnchangedMarksMovesOn();
+};
+
+void TestMarks::fileNames_data()
+{
+    QTest::addColumn<int>("year");
+    QTest::addColumn<int>("month");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("January") << 2000 << 1 << "20001";
+    QTest::newRow("December") << 2000 << 12 << "200012";
+    QTest::newRow("October 9999") << 9999 << 10 << "999910";
+}
+
+void TestMarks::fileNames()
+{
+    QFETCH(int, year);
+    QFETCH(int, month);
+    QFETCH(QString, name);
+    QCOMPARE(marksFileName(year, month), name);
+    QCOMPARE(marksFilePath(QStringLiteral("/p"), year, month), QStringLiteral("/p/user/check/") + name);
+}
+
+void TestMarks::toggle_data()
+{
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("after");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("unmarked") << 0 << "5" << -1 << true;
+    QTest::newRow("marked") << -1 << "5" << 0 << true;
+    QTest::newRow("one") << 1 << "5" << -2 << true;
+    QTest::newRow("minus two") << -2 << "5" << 1 << true;
+    QTest::newRow("empty cell") << 0 << "" << 0 << false;
+    QTest::newRow("empty marked cell") << -1 << "" << -1 << false;
+}
+
+void TestMarks::toggle()
+{
+    QFETCH(int, before);
+    QFETCH(QString, caption);
+    QFETCH(int, after);
+    QFETCH(bool, changed);
+    DayMarks marks = marksWith({{7, qint16(before)}});
+    QCOMPARE(toggleMark(marks, 7, caption), changed);
+    QCOMPARE(marks, marksWith({{7, qint16(after)}}));
+}
+
+void TestMarks::highlight_data()
+{
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("marked day") << -1 << "12" << true;
+    QTest::newRow("unmarked day") << 0 << "12" << false;
+    QTest::newRow("one") << 1 << "12" << false;
+    QTest::newRow("minus two") << -2 << "12" << false;
+    QTest::newRow("marked empty cell") << -1 << "" << false;
+}
+
+void TestMarks::highlight()
+{
+    QFETCH(int, value);
+    QFETCH(QString, caption);
+    QFETCH(bool, shown);
+    QCOMPARE(isHighlighted(marksWith({{3, qint16(value)}}), 3, caption), shown);
+}
+
+void TestMarks::fileHolds37ValuesInCellOrder()
+{
+    ProgramDir dir;
+    const DayMarks marks = marksWith({{0, -1}, {1, 1}, {36, -2}});
+    QVERIFY(saveMarks(dir.path(), 2000, 3, marks));
+    QFile file(dir.file(QStringLiteral("user/check/20003")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QCOMPARE(bytes.size(), 74);
+    QCOMPARE(bytes.left(4), QByteArray("\xFF\xFF\x01\x00", 4));
+    QCOMPARE(bytes.right(2), QByteArray("\xFE\xFF", 2));
+    QCOMPARE(bytes.mid(4, 68), QByteArray(68, '\0'));
+    QCOMPARE(marksOnDisk(dir.path(), 2000, 3), marks);
+}
+
+void TestMarks::shortFileLeavesTheRestUnmarked()
+{
+    ProgramDir dir;
+    writeBytes(dir.file(QStringLiteral("user/check/20004")), QByteArray("\x00\x00\xFF\xFF\x07", 5));
+    DayMarks marks;
+    marks.fill(kMarked);
+    QVERIFY(loadMarks(dir.path(), 2000, 4, marks));
+    QCOMPARE(marks, marksWith({{1, -1}}));
+}
+
+void TestMarks::missingFileIsCreatedAndUnmarked()
+{
+    ProgramDir dir;
+    DayMarks marks;
+    marks.fill(kMarked);
+    QVERIFY(loadMarks(dir.path(), 2000, 5, marks));
+    QCOMPARE(marks, marksWith({}));
+    QVERIFY(QFile::exists(dir.file(QStringLiteral("user/check/20005"))));
+}
+
+void TestMarks::startUpShowsTheMonthsMarks()
+{
+    ProgramDir dir;
+    // December 2000 fills cells 5 to 35; cell 0 shows no day.
+    QVERIFY(saveMarks(dir.path(), 2000, 12, marksWith({{0, -1}, {10, -1}, {20, -1}, {21, 1}})));
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    QCOMPARE(highlighted(form), QList<int>({10, 20}));
+}
+
+void TestMarks::rightClickOnEmptyCellChangesOnlyLNomber()
+{
+    ProgramDir dir;
+    QVERIFY(saveMarks(dir.path(), 2000, 12, marksWith({{36, -1}, {10, -1}})));
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    QVERIFY(form.lblDay[36]->text().isEmpty());
+
+    release(form, dayCellName(36), Qt::RightButton);
+    QCOMPARE(form.lNomber, qint16(36));
+    QCOMPARE(highlighted(form), QList<int>{10});
+    QCOMPARE(form.nDay, qint16(5));
+    form.close();
+    QCOMPARE(marksOnDisk(dir.path(), 2000, 12), marksWith({{36, -1}, {10, -1}}));
+}
+
+void TestMarks::rightClickTwiceClearsTheHighlight()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    const int cell = cellOfDay(form, 15);
+    release(form, dayCellName(cell), Qt::RightButton);
+    QCOMPARE(form.lNomber, qint16(cell));
+    QCOMPARE(highlighted(form), QList<int>{cell});
+    release(form, dayCellName(cell), Qt::RightButton);
+    QCOMPARE(highlighted(form), QList<int>());
+    form.close();
+    QCOMPARE(marksOnDisk(dir.path(), 2000, 12), marksWith({}));
+}
+
+void TestMarks::otherValuesAreNotShownAndComplement()
+{
+    ProgramDir dir;
+    QVERIFY(saveMarks(dir.path(), 2000, 12, marksWith({{10, 1}})));
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    QCOMPARE(highlighted(form), QList<int>());
+    release(form, dayCellName(10), Qt::RightButton);
+    QCOMPARE(highlighted(form), QList<int>());
+    form.close();
+    QCOMPARE(marksOnDisk(dir.path(), 2000, 12), marksWith({{10, -2}}));
+}
+
+void TestMarks::leftClickDoesNotMark()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    release(form, dayCellName(12), Qt::LeftButton);
+    release(form, dayCellName(13), Qt::MiddleButton);
+    QCOMPARE(highlighted(form), QList<int>());
+    QCOMPARE(form.lNomber, qint16(0));
+}
+
+void TestMarks::monthButtonsWriteAndReadMarks()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    release(form, dayCellName(10), Qt::RightButton);
+
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(form.nMonth, qint16(1));
+    QCOMPARE(highlighted(form), QList<int>());
+    QCOMPARE(marksOnDisk(dir.path(), 2000, 12), marksWith({{10, -1}}));
+    release(form, dayCellName(3), Qt::RightButton);
+
+    release(form, QStringLiteral("bt2(0)"));
+    QCOMPARE(form.nMonth, qint16(12));
+    QCOMPARE(highlighted(form), QList<int>{10});
+    QCOMPARE(marksOnDisk(dir.path(), 2001, 1), marksWith({{3, -1}}));
+}
+
+void TestMarks::yearButtonsKeepMarksToTheirYear()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 3, 10));
+    MainForm& form = h.load();
+    const int cell = cellOfDay(form, 10);
+    release(form, dayCellName(cell), Qt::RightButton);
+    QCOMPARE(highlighted(form), QList<int>{cell});
+
+    release(form, QStringLiteral("bt1(1)"));
+    QCOMPARE(form.nYear, qint16(2001));
+    QCOMPARE(highlighted(form), QList<int>());
+    QCOMPARE(marksOnDisk(dir.path(), 2000, 3), marksWith({{cell, -1}}));
+
+    release(form, QStringLiteral("bt1(0)"));
+    QCOMPARE(form.nYear, qint16(2000));
+    QCOMPARE(highlighted(form), QList<int>{cell});
+    QCOMPARE(marksOnDisk(dir.path(), 2001, 3), marksWith({}));
+
+    // At the 2000 limit the year stays, and its marks are written and read again.
+    release(form, QStringLiteral("bt1(0)"));
+    QCOMPARE(highlighted(form), QList<int>{cell});
+}
+
+void TestMarks::shortFileOfNextMonthLeavesNoOldMarks()
+{
+    ProgramDir dir;
+    // January 2001 begins on a Monday: cell 1 shows the first.
+    writeBytes(dir.file(QStringLiteral("user/check/20011")), QByteArray("\x00\x00\xFF\xFF", 4));
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    release(form, dayCellName(10), Qt::RightButton);
+    release(form, dayCellName(20), Qt::RightButton);
+    QCOMPARE(highlighted(form), QList<int>({10, 20}));
+
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(highlighted(form), QList<int>{1});
+    form.close();
+    QCOMPARE(marksOnDisk(dir.path(), 2001, 1), marksWith({{1, -1}}));
+}
+
+void TestMarks::exitWrites74Bytes()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    QCOMPARE(QFileInfo(dir.file(QStringLiteral("user/check/200012"))).size(), 0); // created by the read
+    release(form, dayCellName(10), Qt::RightButton);
+    form.close();
+    QCOMPARE(QFileInfo(dir.file(QStringLiteral("user/check/200012"))).size(), 74);
+    QCOMPARE(marksOnDisk(dir.path(), 2000, 12), marksWith({{10, -1}}));
+}
+
+// A directory standing where the marks file goes makes its write fail whoever
+// runs the test.
+void TestMarks::failedWriteOfChangedMarksStays()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    const QString marksFile = dir.file(QStringLiteral("user/check/200012"));
+    QVERIFY(QFile::remove(marksFile));
+    QVERIFY(QDir().mkdir(marksFile));
+    release(form, dayCellName(10), Qt::RightButton);
+
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(messagesContaining(h.services, QStringLiteral("印を保存できませんでした。")), 1);
+    QCOMPARE(messagesContaining(h.services, QDir::toNativeSeparators(marksFile)), 1);
+    QCOMPARE(form.nMonth, qint16(12));
+    QCOMPARE(form.lblMonth->text(), QStringLiteral("12月"));
+    QCOMPARE(highlighted(form), QList<int>{10});
+
+    QVERIFY(QDir().rmdir(marksFile));
+    release(form, QStringLiteral("bt2(1)"));
+    QCOMPARE(form.nMonth, qint16(1));
+    QCOMPARE(marksOnDisk(dir.path(), 2000, 12), marksWith({{10, -1}}));
+}
+
+void TestMarks::failedWriteOfUnchangedMarksMovesOn()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), at(2000, 12, 5));
+    MainForm& form = h.load();
+    const QString marksFile = dir.file(QStringLiteral("user/check/200012"));
+    QVERIFY(QFile::remove(marksFile));
+    QVERIFY(QDir().mkdir(marksFile));
+
+    release(form, QStringLiteral("bt1(1)"));
+    QCOMPARE(fileFailureMessages(h.services), 0);
+    QCOMPARE(form.nYear, qint16(2001));
+}
+
+QTEST_MAIN(TestMarks)
+#include "tst_marks.moc"
