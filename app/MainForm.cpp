@@ -311,13 +311,14 @@ void MainForm::closeEvent(QCloseEvent* event)
 
 void MainForm::exitSequence()
 {
+    // No reminder may come up while a failed write is being reported on the way out.
+    m_ended = true;
+    checkT->stop();
     SaveDay();
     writeMarks();
     recordExitDate();
     writeSettings();
     removeTrayIcon();
-    m_ended = true;
-    checkT->stop();
     m_seams.services->endProcess();
 }
 
