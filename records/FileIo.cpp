@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace records {
 namespace {
 
@@ -11,19 +13,24 @@ std::optional<qsizetype> g_failAfterBytes;
 
 } // namespace
 
-Status readWholeFile(const QString& path, QByteArray& bytes)
+Status readWholeFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile() && !info.isDir())
+        return Status::failure(path, QStringLiteral("Not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        if (QFileInfo::exists(path))
+        if (info.exists() || info.isSymLink())
             return Status::failure(path, file.errorString());
         // Missing: leave an empty file of that name, as a first visit always has.
-        if (!file.open(QIODevice::WriteOnly))
+        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             return Status::failure(path, file.errorString());
         bytes.clear();
         return Status::success();
     }
-    bytes = file.readAll();
+    // A value never needs more than its largest encoding: a huge file costs no
+    // more than that.
+    bytes = file.read(std::min<qint64>(file.size(), maxBytes));
     if (file.error() != QFileDevice::NoError)
         return Status::failure(path, file.errorString());
     return Status::success();

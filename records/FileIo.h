@@ -7,14 +7,20 @@
 #include <QByteArray>
 #include <QString>
 
+#include <limits>
 #include <optional>
 
 namespace records {
 
-// Reads the whole file at `path` into `bytes`. A missing file is created empty and
-// read as empty. Fails when the file can be neither read nor created (missing
-// directory, a directory in the way, no permission).
-Status readWholeFile(const QString& path, QByteArray& bytes);
+// Reads the file at `path` into `bytes`, at most its first `maxBytes` bytes. A
+// missing file is created empty and read as empty; the creation never follows a
+// symbolic link that points nowhere, so nothing is created outside the directory
+// of `path`. Fails when the file can be neither read nor created (missing
+// directory, a directory in the way, no permission) and, without opening it,
+// when `path` is not a regular file (a FIFO, a device, a socket), whose reading
+// could block or never end.
+Status readWholeFile(const QString& path, QByteArray& bytes,
+                     qsizetype maxBytes = std::numeric_limits<qsizetype>::max());
 
 // Replaces the file at `path` by `bytes`: a temporary file beside it is written,
 // flushed to disk and renamed over the target, so that readers see the old file or

@@ -124,6 +124,42 @@ private:
     qsizetype m_pos = 0;
 };
 
+// Adds up the largest number of bytes a value can take on disk: every text at
+// its longest.
+class RecordSizeBound {
+public:
+    void operator()(const qint16&) { m_bytes += 2; }
+    void operator()(const QString&) { m_bytes += 2 + kMaxTextBytes; }
+
+    template <class T, std::size_t N>
+    void operator()(const std::array<T, N>& items)
+    {
+        for (const T& item : items)
+            (*this)(item);
+    }
+
+    template <class T>
+        requires std::is_class_v<T>
+    void operator()(const T& record)
+    {
+        fields(*this, record);
+    }
+
+    qsizetype bytes() const { return m_bytes; }
+
+private:
+    qsizetype m_bytes = 0;
+};
+
+// The most bytes of a file that decoding a T can use; the rest is never read.
+template <class T>
+qsizetype maxEncodedSize()
+{
+    RecordSizeBound bound;
+    bound(T{});
+    return bound.bytes();
+}
+
 template <class T>
 QByteArray encode(const T& value)
 {

@@ -33,7 +33,8 @@ namespace records {
 // (every number 0, every text empty). A file that does not exist is created
 // empty and read as empty. Parts of the value that the file does not hold
 // (a short or malformed file) keep their cleared state; bytes after the value
-// are ignored. Never reads past the end of the file.
+// are ignored and never read. Never reads past the end of the file. A path that
+// is not a regular file (a FIFO, a device) is refused without being opened.
 //
 // Returns an error (with the path and the system's reason) when the file could
 // neither be opened nor created; `value` is then left as it was handed in.
@@ -41,7 +42,7 @@ template <class T>
 Status ReadRecord(const QString& path, T& value)
 {
     QByteArray bytes;
-    Status status = readWholeFile(path, bytes);
+    Status status = readWholeFile(path, bytes, maxEncodedSize<T>());
     if (status)
         decode(bytes, value);
     return status;

@@ -1,0 +1,291 @@
+// Failing disks: a write of the day file, the marks file or the settings file
+// that fails (the disk full half-way through, a directory standing where the
+// file goes) is reported with the file and the reason, leaves the previous file
+// whole, and keeps what the user entered on screen; the day is not left.
+
+#include "Clicks.h"
+#include "Fakes.h"
+
+#include "app/ClickLabel.h"
+#include "records/FileIo.h"
+#include "records/RecordFile.h"
+#include "schedule/DayMarks.h"
+#include "shell/Settings.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTest>
+
+namespace {
+
+const QDateTime kStart(QDate(2000, 12, 5), QTime(8, 59));
+const QString kDayFile = QStringLiteral("user/20001205");
+const QString kMarksFile = QStringLiteral("user/check/200012");
+const QString kSettingsFile = QStringLiteral("VAz.dat");
+const QString kDiskFull = QStringLiteral("No space left on device");
+const QString kDaySaveFailed = QStringLiteral("予定を保存できませんでした。");
+const QString kMarksSaveFailed = QStringLiteral("印を保存できませんでした。");
+const QString kSettingsSaveFailed = QStringLiteral("設定を保存できませんでした。");
+// Fails every write but that of an empty file: even the 74 bytes of a marks file.
+constexpr qsizetype kFailAfterBytes = 10;
+
+// The disk fills up while the guard lives.
+class DiskFull {
+public:
+    DiskFull() { records::failWritesAfterBytesForTesting(kFailAfterBytes); }
+    ~DiskFull() { records::failWritesAfterBytesForTesting(std::nullopt); }
+    DiskFull(const DiskFull&) = delete;
+    DiskFull& operator=(const DiskFull&) = delete;
+};
+
+DayRecord savedDay()
+{
+    DayRecord r;
+    r.hour[0] = QStringLiteral("9");
+    r.minute[0] = QStringLiteral("0");
+    r.title[0] = QStringLiteral("朝会");
+    r.content[0] = QStringLiteral("週の予定\r\n二行目");
+    return r;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+QStringList listTexts(const QListWidget* list)
+{
+    QStringList lines;
+    for (int i = 0; i < list->count(); ++i)
+        lines.append(list->item(i)->text());
+    return lines;
+}
+
+// Types an entry and adds it, as the user does.
+void addEntryOnScreen(MainForm& form, const QString& title)
+{
+    form.sHour->setText(QStringLiteral("14"));
+    form.sMinute->setText(QStringLiteral("15"));
+    form.sTitle->setText(title);
+    form.Text1->setPlainText(QStringLiteral("持ち物\n傘"));
+    release(form, QStringLiteral("Command1"));
+}
+
+// The one message told of `what`, naming the file and giving a reason.
+void verifyReported(const RecordingServices& services, const QString& what, const QString& path,
+                    const QString& reason)
+{
+    QCOMPARE(services.messages.size(), 1);
+    const QString text = services.messages[0].text;
+    QVERIFY2(text.startsWith(what), qPrintable(text));
+    QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+    QVERIFY2(text.contains(reason), qPrintable(text));
+}
+
+} // namespace
+
+class TestFailingDisk : public QObject {
+    Q_OBJECT
+private slots:
+    void dayFailingAtTravelIsReportedAndNotLeft_data();
+    void dayFailingAtTravelIsReportedAndNotLeft();
+    void dayWithADirectoryInTheWayIsNotLeft();
+    void dayFailingAtExitIsReportedAndOldFileKept();
+    void unchangedDayAndMarksFailingTravelSilently();
+    void marksFailingAtTravelAreReportedAndMonthKept();
+    void marksFailingAtExitAreReportedAndOldFileKept();
+    void settingsFailingAtExitAreReportedAndOldFileKept();
+};
+
+void TestFailingDisk::dayFailingAtTravelIsReportedAndNotLeft_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::newRow("month forward") << "bt2(1)";
+    QTest::newRow("month back") << "bt2(0)";
+    QTest::newRow("year forward") << "bt1(1)";
+    QTest::newRow("another day") << "another day";
+}
+
+void TestFailingDisk::dayFailingAtTravelIsReportedAndNotLeft()
+{
+    QFETCH(QString, control);
+    ProgramDir dir;
+    QVERIFY(records::WriteRecord(dir.file(kDayFile), savedDay()).ok());
+    const QByteArray before = bytesOf(dir.file(kDayFile));
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    addEntryOnScreen(f, QStringLiteral("歯医者"));
+    const QStringList onScreen = listTexts(f.sList);
+    QCOMPARE(onScreen.size(), 2);
+    const QString target = control == QLatin1String("another day") ? dayCellName(cellOfDay(f, 20)) : control;
+
+    {
+        DiskFull full;
+        release(f, target);
+    }
+    verifyReported(h.services, kDaySaveFailed, dir.file(kDayFile), kDiskFull);
+    QCOMPARE(bytesOf(dir.file(kDayFile)), before);
+    QCOMPARE(f.nYear, 2000);
+    QCOMPARE(f.nMonth, 12);
+    QCOMPARE(f.nDay, 5);
+    QCOMPARE(listTexts(f.sList), onScreen);
+    QCOMPARE(f.dayRec.title[1], QStringLiteral("歯医者"));
+    QCOMPARE(f.nCount, 2);
+
+    // With room again, the same move saves the entries and leaves the day.
+    release(f, target);
+    QCOMPARE(h.services.messages.size(), 1);
+    DayRecord written;
+    QVERIFY(records::ReadRecord(dir.file(kDayFile), written).ok());
+    QCOMPARE(written.title[1], QStringLiteral("歯医者"));
+    QCOMPARE(written.content[1], QStringLiteral("持ち物\r\n傘"));
+    QVERIFY(f.nMonth != 12 || f.nDay != 5 || f.nYear != 2000);
+}
+
+void TestFailingDisk::dayWithADirectoryInTheWayIsNotLeft()
+{
+    ProgramDir dir;
+    QVERIFY(QDir().mkpath(dir.file(kDayFile)));
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    // Reading it failed already; that is told once, and the day shows empty.
+    QCOMPARE(h.services.messages.size(), 1);
+    QVERIFY(h.services.messages[0].text.startsWith(QStringLiteral("予定を読み込めませんでした。")));
+    h.services.messages.clear();
+
+    addEntryOnScreen(f, QStringLiteral("歯医者"));
+    release(f, QStringLiteral("bt2(1)"));
+    QCOMPARE(h.services.messages.size(), 1);
+    QVERIFY(h.services.messages[0].text.startsWith(kDaySaveFailed));
+    QVERIFY(h.services.messages[0].text.contains(QDir::toNativeSeparators(dir.file(kDayFile))));
+    QCOMPARE(f.nMonth, 12);
+    QCOMPARE(listTexts(f.sList).size(), 1);
+    QVERIFY(QFileInfo(dir.file(kDayFile)).isDir());
+}
+
+void TestFailingDisk::dayFailingAtExitIsReportedAndOldFileKept()
+{
+    ProgramDir dir;
+    QVERIFY(records::WriteRecord(dir.file(kDayFile), savedDay()).ok());
+    const QByteArray before = bytesOf(dir.file(kDayFile));
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    addEntryOnScreen(f, QStringLiteral("歯医者"));
+    // Only the day file fails: the marks and settings files are short enough.
+    records::failWritesAfterBytesForTesting(before.size());
+    f.close();
+    records::failWritesAfterBytesForTesting(std::nullopt);
+
+    QCOMPARE(messagesContaining(h.services, kDaySaveFailed), 1);
+    QCOMPARE(fileFailureMessages(h.services), 1);
+    QVERIFY(h.services.messages[0].text.contains(QDir::toNativeSeparators(dir.file(kDayFile))));
+    QVERIFY(h.services.messages[0].text.contains(kDiskFull));
+    QCOMPARE(bytesOf(dir.file(kDayFile)), before);
+    QCOMPARE(h.services.ended, 1);
+}
+
+// Decision: a day unchanged since it was read loses nothing when its save fails.
+void TestFailingDisk::unchangedDayAndMarksFailingTravelSilently()
+{
+    ProgramDir dir;
+    QVERIFY(records::WriteRecord(dir.file(kDayFile), savedDay()).ok());
+    const QByteArray before = bytesOf(dir.file(kDayFile));
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    {
+        DiskFull full;
+        release(f, QStringLiteral("bt2(1)"));
+    }
+    QVERIFY(h.services.messages.isEmpty());
+    QCOMPARE(f.nMonth, 1);
+    QCOMPARE(f.nYear, 2001);
+    QCOMPARE(bytesOf(dir.file(kDayFile)), before);
+}
+
+void TestFailingDisk::marksFailingAtTravelAreReportedAndMonthKept()
+{
+    ProgramDir dir;
+    DayMarks saved{};
+    saved[10] = kMarked;
+    QVERIFY(records::WriteRecord(dir.file(kMarksFile), saved).ok());
+    const QByteArray before = bytesOf(dir.file(kMarksFile));
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    const int cell = cellOfDay(f, 20);
+    release(f, dayCellName(cell), Qt::RightButton);
+    QVERIFY(f.lblDay[cell]->autoFillBackground());
+
+    {
+        DiskFull full;
+        release(f, QStringLiteral("bt2(1)"));
+    }
+    verifyReported(h.services, kMarksSaveFailed, dir.file(kMarksFile), kDiskFull);
+    QCOMPARE(bytesOf(dir.file(kMarksFile)), before);
+    QCOMPARE(f.nMonth, 12);
+    QVERIFY(f.lblDay[cell]->autoFillBackground());
+    QVERIFY(f.lblDay[10]->autoFillBackground());
+
+    release(f, QStringLiteral("bt2(1)"));
+    QCOMPARE(f.nMonth, 1);
+    DayMarks written{};
+    QVERIFY(records::ReadRecord(dir.file(kMarksFile), written).ok());
+    QCOMPARE(written[cell], kMarked);
+    QCOMPARE(written[10], kMarked);
+}
+
+void TestFailingDisk::marksFailingAtExitAreReportedAndOldFileKept()
+{
+    ProgramDir dir;
+    DayMarks saved{};
+    saved[10] = kMarked;
+    QVERIFY(records::WriteRecord(dir.file(kMarksFile), saved).ok());
+    const QByteArray before = bytesOf(dir.file(kMarksFile));
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    release(f, dayCellName(10), Qt::RightButton);
+    {
+        DiskFull full;
+        f.close();
+    }
+    QCOMPARE(messagesContaining(h.services, kMarksSaveFailed), 1);
+    QVERIFY(h.services.messages.constFirst().text.contains(QDir::toNativeSeparators(dir.file(kMarksFile))) ||
+            h.services.messages.constLast().text.contains(QDir::toNativeSeparators(dir.file(kMarksFile))));
+    QCOMPARE(bytesOf(dir.file(kMarksFile)), before);
+    QCOMPARE(h.services.ended, 1);
+}
+
+void TestFailingDisk::settingsFailingAtExitAreReportedAndOldFileKept()
+{
+    ProgramDir dir;
+    SettingsRecord saved;
+    saved.notifyOnTime = kFlagOn;
+    saved.lastYear = 2000;
+    saved.lastMonth = 12;
+    saved.lastDay = 4;
+    QVERIFY(records::WriteRecord(dir.file(kSettingsFile), saved).ok());
+    const QByteArray before = bytesOf(dir.file(kSettingsFile));
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    f.findChild<QAction*>(QStringLiteral("check3"))->trigger();
+    QCOMPARE(f.settings.deletePrevDay, kFlagOn);
+    {
+        DiskFull full;
+        f.close();
+    }
+    QCOMPARE(messagesContaining(h.services, kSettingsSaveFailed), 1);
+    QCOMPARE(fileFailureMessages(h.services), 1);
+    const QString text = h.services.messages.constFirst().text;
+    QVERIFY2(text.contains(QDir::toNativeSeparators(dir.file(kSettingsFile))), qPrintable(text));
+    QVERIFY2(text.contains(kDiskFull), qPrintable(text));
+    QCOMPARE(bytesOf(dir.file(kSettingsFile)), before);
+    QCOMPARE(h.services.ended, 1);
+}
+
+QTEST_MAIN(TestFailingDisk)
+#include "tst_failingdisk.moc"
