@@ -88,11 +88,17 @@ struct TravelFixture {
     bool forward = false; // month change: whether the last change went forward
 };
 
-// The window of a benchmark, kept for all its repetitions.
+// The windows of the benchmarks, kept for all their repetitions; they go before
+// the application does.
+std::map<std::pair<std::string, Shape>, std::unique_ptr<TravelFixture>>& fixtures()
+{
+    static std::map<std::pair<std::string, Shape>, std::unique_ptr<TravelFixture>> all;
+    return all;
+}
+
 TravelFixture& fixtureFor(const char* benchmark, Shape shape)
 {
-    static std::map<std::pair<std::string, Shape>, std::unique_ptr<TravelFixture>> fixtures;
-    std::unique_ptr<TravelFixture>& f = fixtures[{benchmark, shape}];
+    std::unique_ptr<TravelFixture>& f = fixtures()[{benchmark, shape}];
     if (!f)
         f = std::make_unique<TravelFixture>(shape);
     return *f;
@@ -169,5 +175,6 @@ int main(int argc, char* argv[])
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    fixtures().clear();
     return 0;
 }

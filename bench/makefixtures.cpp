@@ -5,9 +5,9 @@
 //
 // Writes, for the given date ("today"): a full day file for today, this month's
 // marks, the settings (with a skin in force and a last exit today, so no
-// previous-day cleanup runs and no notice is shown), and the favourites; the
-// skin file and its two bitmaps go into skin/, copied from the built-in ones
-// already there. With --history, also the days and months of twenty years of
+// previous-day cleanup runs and no notice is shown), and the ten favourites; the
+// skin file and its two bitmaps go into skin/, the bitmaps copied from the
+// normal skin's already there. With --history, also the days and months of twenty years of
 // daily use before today: 7,300 ordinary day files and 240 marks files.
 //
 // Every file is written with the record types and the record encoding the
@@ -17,7 +17,9 @@
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayMarks.h"
+#include "shell/Favourites.h"
 #include "shell/Settings.h"
+#include "shell/Skins.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -54,15 +56,41 @@ DayMarks marksOf(int seed)
     return marks;
 }
 
+SiteList favourites()
+{
+    SiteList sites;
+    for (int i = 0; i < kSiteCount; ++i)
+        sites[i] = {QStringLiteral("よく見るサイト %1").arg(i + 1), QStringLiteral("https://www.example.com/%1/").arg(i)};
+    return sites;
+}
+
+// A skin of its own, its bitmaps copied from the normal skin: the start-up reads
+// a skin file and two bitmaps from disk, as it does for a user with a skin.
+bool writeSkin(const QString& dir, QString& skinFile)
+{
+    const QString skinDir = dir + QStringLiteral("/skin/");
+    skinFile = skinDir + QStringLiteral("bench.skn");
+    QFile::remove(skinDir + QStringLiteral("bench.bmp"));
+    QFile::remove(skinDir + QStringLiteral("bench2.bmp"));
+    if (!QFile::copy(normalMainBitmapPath(dir), skinDir + QStringLiteral("bench.bmp")) ||
+        !QFile::copy(normalDialogBitmapPath(dir), skinDir + QStringLiteral("bench2.bmp"))) {
+        std::fprintf(stderr, "makefixtures: no normal skin bitmaps in %s\n", qPrintable(skinDir));
+        return false;
+    }
+    return check(records::WriteRecord(skinFile, SkinRecord{QStringLiteral("bench"), QStringLiteral("bench2")}));
+}
+
 bool writeToday(const QString& dir, QDate today)
 {
     SettingsRecord settings;
     settings.notifyOnTime = kFlagOn;
     settings.deletePrevDay = kFlagOn;
     setLastExitDate(settings, today);
-    return check(saveDay(dir, {today.year(), today.month(), today.day()}, fullDay())) &&
+    settings.useSkin = kFlagOn;
+    return writeSkin(dir, settings.skinPath) &&
+           check(saveDay(dir, {today.year(), today.month(), today.day()}, fullDay())) &&
            check(saveMarks(dir, today.year(), today.month(), marksOf(0))) &&
-           check(writeSettingsFile(dir, settings));
+           check(saveFavourites(dir, favourites())) && check(writeSettingsFile(dir, settings));
 }
 
 bool writeHistory(const QString& dir, QDate today)
