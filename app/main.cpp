@@ -8,9 +8,6 @@
 
 int main(int argc, char* argv[])
 {
-    // The built-in bitmaps live in a static library: registered here, or the
-    // linker leaves them out.
-    Q_INIT_RESOURCE(assets);
     choosePlatformForSession();
     QApplication app(argc, argv);
     const QString programDir = QDir(QCoreApplication::applicationDirPath()).absolutePath();

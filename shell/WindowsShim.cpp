@@ -168,7 +168,13 @@ LRESULT SendMessageA(HWND window, unsigned message, WPARAM wParam, LPARAM lParam
         const QPointF at(static_cast<qint16>(lParam & 0xFFFF), static_cast<qint16>((lParam >> 16) & 0xFFFF));
         QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
                          Qt::NoModifier);
+        // A move without buttons reaches only a widget that tracks the mouse.
+        const bool tracking = window->hasMouseTracking();
+        const QPointer<QWidget> receiver = window;
+        window->setMouseTracking(true);
         QCoreApplication::sendEvent(window, &move);
+        if (receiver)
+            receiver->setMouseTracking(tracking);
     }
     return 0;
 }

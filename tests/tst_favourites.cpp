@@ -1,0 +1,406 @@
+// Favourite sites: the menu captions from the favourites file, the dialog that
+// registers and deletes the ten slots and writes them on every close, and which
+// addresses are handed to the browser.
+
+#include "Clicks.h"
+#include "ShellFixtures.h"
+
+#include "app/HotArea.h"
+#include "app/WindowGeometry.h"
+#include "records/FileIo.h"
+#include "records/RecordFile.h"
+#include "shell/Form1.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
+// A point of the dialog's background left of every control.
+const QPoint kDialogBackground(3, 100);
+
+QStringList captions(const MainForm& form)
+{
+    QStringList all;
+    for (QAction* item : form.Site)
+        all.append(item->text());
+    return all;
+}
+
+QStringList tenTimes(const QString& caption)
+{
+    QStringList all;
+    for (int i = 0; i < kSiteCount; ++i)
+        all.append(caption);
+    return all;
+}
+
+bool writeSites(const ProgramDir& dir, const SiteList& list)
+{
+    return saveFavourites(dir.path(), list).ok();
+}
+
+SiteList readSites(const ProgramDir& dir)
+{
+    SiteList list;
+    loadFavourites(dir.path(), list);
+    return list;
+}
+
+// Opens the dialog from `sd`, runs `inside` on it, and lets it close however
+// `inside` closes it (closing it if `inside` leaves it open).
+void withDialog(MainForm& form, const std::function<void(Form1&)>& inside)
+{
+    whileModal([&] { form.sd->trigger(); },
+               [&](QWidget* dialog) {
+                   auto* form1 = qobject_cast<Form1*>(dialog);
+                   QVERIFY(form1);
+                   inside(*form1);
+               });
+}
+
+// Typing as an input method enters text: whole words at the cursor.
+void type(QLineEdit* box, const QString& text)
+{
+    box->clear();
+    box->insert(text);
+}
+
+void click(QWidget* area, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mouseClick(area, button);
+}
+
+} // namespace
+
+class TestFavourites : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void firstStartShowsTenNoneAndLeavesTheFile();
+    void captionsFromTheFile();
+    void wedPopsUpTheMenu();
+    void dialogLayout();
+    void slotsWrap_data();
+    void slotsWrap();
+    void registerShowsTheCaptionAndWrites();
+    void emptyNameShowsEmptyUntilNextStart();
+    void deleteEmptiesTheSlot();
+    void rightClickKeepsRegisteredDropsTyped();
+    void otherButtonsOnTheBackgroundDoNotClose();
+    void escapeClosesAndWrites();
+    void failedWriteIsReported();
+    void addressesHandedToTheBrowser_data();
+    void addressesHandedToTheBrowser();
+};
+
+void TestFavourites::cleanup()
+{
+    records::failWritesAfterBytesForTesting(std::nullopt);
+}
+
+void TestFavourites::firstStartShowsTenNoneAndLeavesTheFile()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QCOMPARE(captions(form), tenTimes(QStringLiteral("(なし)")));
+    const QFileInfo file(dir.file(QStringLiteral("user/WedSite.dat")));
+    QVERIFY(file.exists());
+    QCOMPARE(file.size(), 0);
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void TestFavourites::captionsFromTheFile()
+{
+    ProgramDir dir;
+    SiteList list;
+    list[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
+    list[4] = {QString(), QStringLiteral("http://example.org/")};
+    list[9] = {QStringLiteral("辞書"), QString()};
+    QVERIFY(writeSites(dir, list));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QStringList expected = tenTimes(QStringLiteral("(なし)"));
+    expected[0] = QStringLiteral("天気");
+    expected[9] = QStringLiteral("辞書");
+    QCOMPARE(captions(form), expected);
+}
+
+void TestFavourites::wedPopsUpTheMenu()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(!form.Oki->isVisible());
+    release(form, QStringLiteral("Wed"), Qt::RightButton);
+    QVERIFY(form.Oki->isVisible());
+    form.Oki->close();
+}
+
+void TestFavourites::dialogLayout()
+{
+    ProgramDir dir;
+    SiteList list;
+    list[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
+    QVERIFY(writeSites(dir, list));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    withDialog(form, [&](Form1& d) {
+        QCOMPARE(d.windowTitle(), QStringLiteral("サイトの追加"));
+        QVERIFY(d.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(d.isModal());
+        QCOMPARE(d.size(), QSize(178, 177));
+        QCOMPARE(d.pos(), centredTopLeft(h.services.screen, d.size()));
+        QCOMPARE(d.sN, qint16(0));
+        QCOMPARE(d.sNomber->text(), QStringLiteral("No.1"));
+        QCOMPARE(d.SiteName->text(), QStringLiteral("天気"));
+        QCOMPARE(d.Urt->text(), QStringLiteral("www.example.com"));
+        QCOMPARE(d.SiteName->geometry(), QRect(8, 88, 161, 18));
+        QCOMPARE(d.Urt->geometry(), QRect(8, 128, 161, 18));
+        QCOMPARE(d.B2->geometry(), QRect(8, 46, 17, 17));
+        QCOMPARE(d.B1->geometry(), QRect(72, 46, 17, 17));
+        QCOMPARE(d.Command2->geometry(), QRect(48, 152, 57, 17));
+        QCOMPARE(d.Command1->geometry(), QRect(112, 152, 57, 17));
+        auto* heading = d.findChild<QLabel*>(QStringLiteral("Label3"));
+        QVERIFY(heading);
+        QCOMPARE(heading->text(), QStringLiteral("お気に入りサイトの登録･削除"));
+        QVERIFY(heading->font().bold());
+        auto* hint = d.findChild<QLabel*>(QStringLiteral("Label4"));
+        QVERIFY(hint);
+        QVERIFY(!hint->font().bold());
+    });
+}
+
+void TestFavourites::slotsWrap_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QString>("number");
+    QTest::addColumn<int>("slot");
+    QTest::newRow("B1 once") << "B1" << 1 << "No.2" << 1;
+    QTest::newRow("B1 to No.10") << "B1" << 9 << "No.10" << 9;
+    QTest::newRow("B1 at No.10 wraps") << "B1" << 10 << "No.1" << 0;
+    QTest::newRow("B2 at No.1 wraps") << "B2" << 1 << "No.10" << 9;
+    QTest::newRow("B2 twice") << "B2" << 2 << "No.9" << 8;
+}
+
+void TestFavourites::slotsWrap()
+{
+    QFETCH(QString, button);
+    QFETCH(int, presses);
+    QFETCH(QString, number);
+    QFETCH(int, slot);
+    ProgramDir dir;
+    SiteList list;
+    for (int i = 0; i < kSiteCount; ++i)
+        list[i] = {QStringLiteral("名前%1").arg(i), QStringLiteral("www.site%1.jp").arg(i)};
+    QVERIFY(writeSites(dir, list));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    withDialog(form, [&](Form1& d) {
+        auto* area = d.findChild<HotArea*>(button);
+        QVERIFY(area);
+        for (int i = 0; i < presses; ++i)
+            click(area, i % 2 ? Qt::RightButton : Qt::LeftButton); // any button steps
+        QCOMPARE(d.sNomber->text(), number);
+        QCOMPARE(int(d.sN), slot);
+        QCOMPARE(d.SiteName->text(), list[slot].siteName);
+        QCOMPARE(d.Urt->text(), list[slot].siteUrl);
+        QVERIFY(d.isVisible()); // a right release on a hot area is the area's
+    });
+}
+
+void TestFavourites::registerShowsTheCaptionAndWrites()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    withDialog(form, [&](Form1& d) {
+        click(d.B1);
+        click(d.B1);
+        type(d.SiteName, QStringLiteral("abc"));
+        type(d.Urt, QStringLiteral("http://a.jp/"));
+        click(d.Command1);
+        QVERIFY(d.isVisible());
+        QCOMPARE(form.Site[2]->text(), QStringLiteral("abc"));
+        QTest::mouseClick(&d, Qt::RightButton, {}, kDialogBackground);
+        QVERIFY(!d.isVisible());
+    });
+
+    QFile file(dir.file(QStringLiteral("user/WedSite.dat")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray expected(2 * 2 * 2, '\0'); // slots 0 and 1: two empty texts each
+    expected += QByteArray("\x03\x00" "abc", 5);
+    expected += QByteArray("\x0c\x00" "http://a.jp/", 14);
+    expected += QByteArray(2 * 2 * 7, '\0');
+    QCOMPARE(file.readAll(), expected);
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void TestFavourites::emptyNameShowsEmptyUntilNextStart()
+{
+    ProgramDir dir;
+    {
+        FormHarness h(dir.path(), kStart);
+        MainForm& form = h.load();
+        withDialog(form, [&](Form1& d) {
+            type(d.SiteName, QString());
+            type(d.Urt, QStringLiteral("www.example.com"));
+            click(d.Command1);
+            QCOMPARE(form.Site[0]->text(), QString());
+        });
+        form.Site[0]->trigger();
+        QCOMPARE(h.services.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
+        form.close();
+    }
+    FormHarness again(dir.path(), kStart);
+    MainForm& form = again.load();
+    QCOMPARE(form.Site[0]->text(), QStringLiteral("(なし)"));
+    form.Site[0]->trigger();
+    QCOMPARE(again.services.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
+}
+
+void TestFavourites::deleteEmptiesTheSlot()
+{
+    ProgramDir dir;
+    SiteList list;
+    list[9] = {QStringLiteral("辞書"), QStringLiteral("https://example.org/")};
+    list[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
+    QVERIFY(writeSites(dir, list));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    withDialog(form, [&](Form1& d) {
+        click(d.B2);
+        QCOMPARE(d.SiteName->text(), QStringLiteral("辞書"));
+        click(d.Command2, Qt::MiddleButton);
+        QVERIFY(d.isVisible());
+        QCOMPARE(d.SiteName->text(), QString());
+        QCOMPARE(d.Urt->text(), QString());
+        QCOMPARE(form.Site[9]->text(), QStringLiteral("(なし)"));
+    });
+    SiteList expected = list;
+    expected[9] = SiteEntry();
+    QCOMPARE(readSites(dir), expected);
+}
+
+void TestFavourites::rightClickKeepsRegisteredDropsTyped()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    withDialog(form, [&](Form1& d) {
+        type(d.SiteName, QStringLiteral("登録"));
+        type(d.Urt, QStringLiteral("www.a.jp"));
+        click(d.Command1);
+        click(d.B1);
+        type(d.SiteName, QStringLiteral("未登録"));
+        type(d.Urt, QStringLiteral("www.b.jp"));
+        QTest::mouseClick(&d, Qt::RightButton, {}, kDialogBackground);
+        QVERIFY(!d.isVisible());
+    });
+    SiteList expected;
+    expected[0] = {QStringLiteral("登録"), QStringLiteral("www.a.jp")};
+    QCOMPARE(readSites(dir), expected);
+    QCOMPARE(form.Site[1]->text(), QStringLiteral("(なし)"));
+
+    // Made anew: No.1 again, and slot 2 holds nothing of what was typed.
+    withDialog(form, [&](Form1& d) {
+        QCOMPARE(d.sNomber->text(), QStringLiteral("No.1"));
+        QCOMPARE(d.SiteName->text(), QStringLiteral("登録"));
+        click(d.B1);
+        QCOMPARE(d.SiteName->text(), QString());
+        QCOMPARE(d.Urt->text(), QString());
+    });
+}
+
+void TestFavourites::otherButtonsOnTheBackgroundDoNotClose()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    withDialog(form, [&](Form1& d) {
+        QTest::mouseClick(&d, Qt::LeftButton, {}, kDialogBackground);
+        QTest::mouseClick(&d, Qt::MiddleButton, {}, kDialogBackground);
+        QVERIFY(d.isVisible());
+        // A right release over a label is the label's.
+        auto* heading = d.findChild<QLabel*>(QStringLiteral("Label3"));
+        QTest::mouseClick(heading, Qt::RightButton);
+        QVERIFY(d.isVisible());
+    });
+}
+
+void TestFavourites::escapeClosesAndWrites()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    withDialog(form, [&](Form1& d) {
+        type(d.SiteName, QStringLiteral("x"));
+        type(d.Urt, QStringLiteral("www.x.jp"));
+        click(d.Command1);
+        QTest::keyClick(&d, Qt::Key_Escape);
+        QVERIFY(!d.isVisible());
+    });
+    QCOMPARE(readSites(dir)[0], (SiteEntry{QStringLiteral("x"), QStringLiteral("www.x.jp")}));
+}
+
+void TestFavourites::failedWriteIsReported()
+{
+    ProgramDir dir;
+    SiteList list;
+    list[0] = {QStringLiteral("前"), QStringLiteral("www.before.jp")};
+    QVERIFY(writeSites(dir, list));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    withDialog(form, [&](Form1& d) {
+        type(d.SiteName, QStringLiteral("後"));
+        click(d.Command1);
+        records::failWritesAfterBytesForTesting(4);
+        QTest::mouseClick(&d, Qt::RightButton, {}, kDialogBackground);
+    });
+    records::failWritesAfterBytesForTesting(std::nullopt);
+    QCOMPARE(h.services.messages.size(), 1);
+    QVERIFY(h.services.messages[0].text.contains(QStringLiteral("お気に入り")));
+    QVERIFY(h.services.messages[0].text.contains(QStringLiteral("WedSite.dat")));
+    QCOMPARE(readSites(dir), list); // the file as it was
+}
+
+void TestFavourites::addressesHandedToTheBrowser_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened"); // empty: nothing opened
+    QTest::newRow("http") << "http://www.example.com/" << "http://www.example.com/";
+    QTest::newRow("https") << "https://example.org/a" << "https://example.org/a";
+    QTest::newRow("bare") << "www.example.com" << "http://www.example.com";
+    QTest::newRow("file path") << "/usr/bin/xterm" << "";
+    QTest::newRow("windows program") << "C:\\Windows\\System32\\cmd.exe" << "";
+    QTest::newRow("javascript") << "javascript:alert(1)" << "";
+    QTest::newRow("file url") << "file:///etc/passwd" << "";
+    QTest::newRow("empty") << "" << "";
+}
+
+void TestFavourites::addressesHandedToTheBrowser()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    ProgramDir dir;
+    SiteList list;
+    list[3] = {QStringLiteral("サイト"), address};
+    QVERIFY(writeSites(dir, list));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    form.Site[3]->trigger();
+    if (opened.isEmpty())
+        QVERIFY(h.services.openedUrls.isEmpty());
+    else
+        QCOMPARE(h.services.openedUrls, QList<QUrl>{QUrl(opened)});
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+QTEST_MAIN(TestFavourites)
+#include "tst_favourites.moc"

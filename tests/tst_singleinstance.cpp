@@ -1,0 +1,183 @@
+// One instance per program directory: a later start on the same directory asks
+// the running one to come forward and ends without touching a file; other
+// directories run side by side; a lock left by an instance that died is taken.
+
+#include "ShellFixtures.h"
+
+#include "shell/SingleInstance.h"
+#include "shell/WindowsShim.h"
+
+#include <QDirIterator>
+#include <QProcess>
+#include <QSignalSpy>
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
+
+// Every file and directory under `root` with its size and last change.
+QStringList snapshot(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        entries.append(QStringLiteral("%1 %2 %3")
+                           .arg(info.filePath())
+                           .arg(info.isDir() ? -1 : info.size())
+                           .arg(info.lastModified().toMSecsSinceEpoch()));
+    }
+    entries.sort();
+    return entries;
+}
+
+bool waitFor(const std::function<bool()>& condition, int milliseconds = 15000)
+{
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(50);
+    }
+    return true;
+}
+
+} // namespace
+
+class TestSingleInstance : public QObject {
+    Q_OBJECT
+private slots:
+    void keyNamesTheDirectory();
+    void secondClaimAsksTheFirst();
+    void otherDirectoriesRunSideBySide();
+    void claimSucceedsOnceTheFirstHasGone();
+    void firstWindowComesForward();
+    void secondStartOfTheProgramExitsTouchingNothing();
+};
+
+void TestSingleInstance::keyNamesTheDirectory()
+{
+    QTemporaryDir a;
+    QTemporaryDir b;
+    QVERIFY(QFile::link(a.path(), b.path() + QStringLiteral("/link")));
+    const QString key = instanceKey(a.path());
+    QVERIFY(key.startsWith(QStringLiteral("zizidoza-")));
+    QCOMPARE(instanceKey(a.path() + QStringLiteral("/.")), key);
+    QCOMPARE(instanceKey(a.path() + QStringLiteral("/../") + QFileInfo(a.path()).fileName()), key);
+    QCOMPARE(instanceKey(b.path() + QStringLiteral("/link")), key);
+    QVERIFY(instanceKey(b.path()) != key);
+}
+
+void TestSingleInstance::secondClaimAsksTheFirst()
+{
+    QTemporaryDir runtime;
+    ProgramDir dir;
+    SingleInstance first(dir.path(), runtime.path());
+    QVERIFY(first.claim());
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+
+    SingleInstance second(dir.path(), runtime.path());
+    QVERIFY(!second.claim());
+    QVERIFY(asked.wait(5000));
+    QCOMPARE(asked.count(), 1);
+}
+
+void TestSingleInstance::otherDirectoriesRunSideBySide()
+{
+    QTemporaryDir runtime;
+    ProgramDir one;
+    ProgramDir two;
+    SingleInstance first(one.path(), runtime.path());
+    SingleInstance second(two.path(), runtime.path());
+    QVERIFY(first.claim());
+    QVERIFY(second.claim());
+}
+
+void TestSingleInstance::claimSucceedsOnceTheFirstHasGone()
+{
+    QTemporaryDir runtime;
+    ProgramDir dir;
+    {
+        SingleInstance first(dir.path(), runtime.path());
+        QVERIFY(first.claim());
+    }
+    SingleInstance next(dir.path(), runtime.path());
+    QVERIFY(next.claim());
+    QSignalSpy asked(&next, &SingleInstance::activationRequested);
+    SingleInstance later(dir.path(), runtime.path());
+    QVERIFY(!later.claim());
+    QVERIFY(asked.wait(5000));
+}
+
+void TestSingleInstance::firstWindowComesForward()
+{
+    win::setSystemTrayForTesting(true);
+    QTemporaryDir runtime;
+    ProgramDir dir;
+    SingleInstance first(dir.path(), runtime.path());
+    QVERIFY(first.claim());
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    connect(&first, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
+    QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("Mini")), Qt::LeftButton);
+    QVERIFY(form.isHidden());
+
+    SingleInstance second(dir.path(), runtime.path());
+    QVERIFY(!second.claim());
+    QVERIFY(waitFor([&] { return form.isVisible(); }, 5000));
+    win::setSystemTrayForTesting(std::nullopt);
+}
+
+void TestSingleInstance::secondStartOfTheProgramExitsTouchingNothing()
+{
+    QTemporaryDir runtime;
+    QTemporaryDir programDir;
+    const QString program = programDir.path() + QStringLiteral("/zizidoza");
+    QVERIFY(QFile::copy(QStringLiteral(ZZ_PROGRAM), program));
+    QVERIFY(QDir(programDir.path()).mkpath(QStringLiteral("skin")));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+    auto start = [&](QProcess& process) {
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(runtime.path());
+        process.start(program, {});
+        return process.waitForStarted(10000);
+    };
+
+    QProcess first;
+    QVERIFY(start(first));
+    // Up and running once start-up has read the favourites.
+    QVERIFY(waitFor([&] { return QFileInfo::exists(programDir.path() + QStringLiteral("/user/WedSite.dat")); }));
+    QTest::qWait(300);
+    const QStringList before = snapshot(programDir.path());
+
+    QProcess second;
+    QVERIFY(start(second));
+    QVERIFY(second.waitForFinished(15000));
+    QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(second.exitCode(), 0);
+    QCOMPARE(snapshot(programDir.path()), before);
+    QCOMPARE(first.state(), QProcess::Running);
+
+    // An instance that dies leaves its lock behind; the next start takes it.
+    first.kill();
+    QVERIFY(first.waitForFinished(10000));
+    QProcess third;
+    QVERIFY(start(third));
+    const QString lock = runtime.path() + QLatin1Char('/') + instanceKey(programDir.path()) + QStringLiteral(".lock");
+    auto lockHolder = [&] {
+        QFile file(lock);
+        return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
+    };
+    QVERIFY(waitFor([&] { return lockHolder() == third.processId(); }));
+    QVERIFY(!third.waitForFinished(1000));
+    QCOMPARE(third.state(), QProcess::Running);
+    third.kill();
+    QVERIFY(third.waitForFinished(10000));
+}
+
+QTEST_MAIN(TestSingleInstance)
+#include "tst_singleinstance.moc"

@@ -1,0 +1,304 @@
+// Skins: a skin file names the two bitmaps in the program's skin folder; "開く"
+// applies one, "通常" goes back to the normal skin, the skin in force comes
+// back at the next start, and every failure after the file dialog is silent
+// and keeps what was done before it.
+
+#include "ShellFixtures.h"
+
+#include "records/RecordFile.h"
+
+#include <QAction>
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
+const QSize kMainSize(449, 345);
+const QSize kDialogSize(178, 177);
+// Points of the two windows' backgrounds that no control covers.
+const QPoint kMainBackground(5, 5);
+const QPoint kDialogBackground(3, 100);
+
+const QColor kBlue(20, 40, 200);
+const QColor kPaleBlue(150, 170, 250);
+const QColor kRed(200, 30, 30);
+const QColor kPink(250, 170, 170);
+const QColor kNormalGreen(10, 120, 10);
+const QColor kNormalGrey(90, 90, 90);
+
+bool writeSkin(const QString& path, const QString& main, const QString& dialog)
+{
+    return records::WriteRecord(path, SkinRecord{main, dialog}).ok();
+}
+
+QColor mainShows(MainForm& form)
+{
+    return shownColour(&form, kMainBackground);
+}
+
+// The colour the favourite-site dialog shows when opened from `sd`.
+QColor dialogShows(MainForm& form)
+{
+    QColor shown;
+    whileModal([&] { form.sd->trigger(); }, [&](QWidget* dialog) { shown = shownColour(dialog, kDialogBackground); });
+    return shown;
+}
+
+// The colours a fresh window shows with the built-in bitmaps.
+struct BuiltIn {
+    QColor main;
+    QColor dialog;
+};
+
+BuiltIn builtInColours()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    return {mainShows(form), dialogShows(form)};
+}
+
+// A program directory holding the blue and red skins' bitmaps and the normal
+// skin's, and skin files for them somewhere else.
+struct SkinDirs {
+    SkinDirs()
+    {
+        writeBitmap(program.file(QStringLiteral("skin/blue.bmp")), kMainSize, kBlue);
+        writeBitmap(program.file(QStringLiteral("skin/blue2.bmp")), kDialogSize, kPaleBlue);
+        writeBitmap(program.file(QStringLiteral("skin/red.bmp")), kMainSize, kRed);
+        writeBitmap(program.file(QStringLiteral("skin/red2.bmp")), kDialogSize, kPink);
+        writeBitmap(program.file(QStringLiteral("skin/nomal.bmp")), kMainSize, kNormalGreen);
+        writeBitmap(program.file(QStringLiteral("skin/nomal2.bmp")), kDialogSize, kNormalGrey);
+        writeSkin(skinFile(QStringLiteral("blue")), QStringLiteral("blue"), QStringLiteral("blue2"));
+        writeSkin(skinFile(QStringLiteral("red")), QStringLiteral("red"), QStringLiteral("red2"));
+    }
+    QString skinFile(const QString& name) const { return elsewhere.path() + QLatin1Char('/') + name + ".skn"; }
+
+    ProgramDir program;
+    QTemporaryDir elsewhere;
+};
+
+void openSkin(FormHarness& h, const QString& path)
+{
+    h.services.nextFiles.enqueue(path);
+    h.form->skinOpen->trigger();
+}
+
+} // namespace
+
+class TestSkins : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void openAppliesBothBitmapsFromTheSkinFolder();
+    void dialogKeepsTheSkinEachTimeItOpens();
+    void skinInForceAtTheNextStart();
+    void normalThenRestartReadsNoBitmap();
+    void normalWithoutItsFilesShowsTheBuiltInOnes();
+    void cancelChangesNothing();
+    void failuresKeepWhatWasDone_data();
+    void failuresKeepWhatWasDone();
+    void unreadableSkinInForceAtStartUp_data();
+    void unreadableSkinInForceAtStartUp();
+    void otherSizeIsDrawnFromTheTopLeft();
+
+private:
+    BuiltIn m_builtIn;
+};
+
+void TestSkins::initTestCase()
+{
+    m_builtIn = builtInColours();
+    // The fixtures' colours must tell themselves apart from the built-in faces.
+    for (const QColor& c : {kBlue, kRed, kNormalGreen})
+        QVERIFY(c != m_builtIn.main);
+    for (const QColor& c : {kPaleBlue, kPink, kNormalGrey})
+        QVERIFY(c != m_builtIn.dialog);
+}
+
+void TestSkins::openAppliesBothBitmapsFromTheSkinFolder()
+{
+    SkinDirs dirs;
+    FormHarness h(dirs.program.path(), kStart);
+    MainForm& form = h.load();
+    openSkin(h, dirs.skinFile(QStringLiteral("blue")));
+
+    QCOMPARE(h.services.fileFilters, QStringList{QStringLiteral("スキンデータ(*.skn)")});
+    QCOMPARE(form.settings.useSkin, kFlagOn);
+    QCOMPARE(form.settings.skinPath, dirs.skinFile(QStringLiteral("blue")));
+    QCOMPARE(mainShows(form), kBlue);
+    QCOMPARE(dialogShows(form), kPaleBlue);
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void TestSkins::dialogKeepsTheSkinEachTimeItOpens()
+{
+    SkinDirs dirs;
+    FormHarness h(dirs.program.path(), kStart);
+    MainForm& form = h.load();
+    QCOMPARE(dialogShows(form), m_builtIn.dialog);
+    openSkin(h, dirs.skinFile(QStringLiteral("red")));
+    QCOMPARE(dialogShows(form), kPink);
+    QCOMPARE(dialogShows(form), kPink);
+}
+
+void TestSkins::skinInForceAtTheNextStart()
+{
+    SkinDirs dirs;
+    {
+        FormHarness h(dirs.program.path(), kStart);
+        MainForm& form = h.load();
+        openSkin(h, dirs.skinFile(QStringLiteral("blue")));
+        form.close();
+    }
+    FormHarness again(dirs.program.path(), kStart);
+    MainForm& form = again.load();
+    QCOMPARE(form.settings.useSkin, kFlagOn);
+    QCOMPARE(mainShows(form), kBlue);
+    QCOMPARE(dialogShows(form), kPaleBlue);
+}
+
+void TestSkins::normalThenRestartReadsNoBitmap()
+{
+    SkinDirs dirs;
+    {
+        FormHarness h(dirs.program.path(), kStart);
+        MainForm& form = h.load();
+        openSkin(h, dirs.skinFile(QStringLiteral("blue")));
+        form.Nomal->trigger();
+        QCOMPARE(form.settings.useSkin, kFlagOff);
+        QCOMPARE(form.settings.skinPath, dirs.skinFile(QStringLiteral("blue"))); // kept
+        QCOMPARE(mainShows(form), kNormalGreen);
+        QCOMPARE(dialogShows(form), kNormalGrey);
+        form.close();
+    }
+    // skin/nomal.bmp and nomal2.bmp differ from the built-in faces: a start that
+    // read them would show them.
+    FormHarness again(dirs.program.path(), kStart);
+    MainForm& form = again.load();
+    QCOMPARE(form.settings.useSkin, kFlagOff);
+    QCOMPARE(mainShows(form), m_builtIn.main);
+    QCOMPARE(dialogShows(form), m_builtIn.dialog);
+}
+
+void TestSkins::normalWithoutItsFilesShowsTheBuiltInOnes()
+{
+    SkinDirs dirs;
+    QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/nomal.bmp"))));
+    QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/nomal2.bmp"))));
+    FormHarness h(dirs.program.path(), kStart);
+    MainForm& form = h.load();
+    openSkin(h, dirs.skinFile(QStringLiteral("red")));
+    form.Nomal->trigger();
+    QCOMPARE(mainShows(form), m_builtIn.main);
+    QCOMPARE(dialogShows(form), m_builtIn.dialog);
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void TestSkins::cancelChangesNothing()
+{
+    SkinDirs dirs;
+    FormHarness h(dirs.program.path(), kStart);
+    MainForm& form = h.load();
+    openSkin(h, dirs.skinFile(QStringLiteral("red")));
+    const SettingsRecord before = form.settings;
+
+    h.services.nextFiles.enqueue(std::nullopt);
+    form.skinOpen->trigger();
+    QCOMPARE(h.services.fileFilters.size(), 2);
+    QCOMPARE(form.settings, before);
+    QCOMPARE(mainShows(form), kRed);
+    QCOMPARE(dialogShows(form), kPink);
+}
+
+void TestSkins::failuresKeepWhatWasDone_data()
+{
+    QTest::addColumn<QString>("skinFile"); // in the other directory; "" for one that does not exist
+    QTest::addColumn<QString>("mainBitmap");
+    QTest::addColumn<QString>("dialogBitmap");
+    QTest::addColumn<bool>("mainChanges");
+    QTest::newRow("missing skin file") << "" << "" << "" << false;
+    QTest::newRow("missing main bitmap") << "a.skn" << "gone" << "blue2" << false;
+    QTest::newRow("missing dialog bitmap") << "a.skn" << "blue" << "gone" << true;
+    QTest::newRow("main outside the skin folder") << "a.skn" << "..\\outside" << "blue2" << false;
+    QTest::newRow("dialog outside the skin folder") << "a.skn" << "blue" << "../outside" << true;
+    QTest::newRow("empty base names") << "a.skn" << "" << "" << false;
+    QTest::newRow("not a bitmap") << "a.skn" << "text" << "blue2" << false;
+}
+
+void TestSkins::failuresKeepWhatWasDone()
+{
+    QFETCH(QString, skinFile);
+    QFETCH(QString, mainBitmap);
+    QFETCH(QString, dialogBitmap);
+    QFETCH(bool, mainChanges);
+    SkinDirs dirs;
+    // A bitmap beside the program that a base name with ".." would reach.
+    QVERIFY(writeBitmap(dirs.program.file(QStringLiteral("outside.bmp")), kMainSize, kBlue));
+    QFile text(dirs.program.file(QStringLiteral("skin/text.bmp")));
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a bitmap");
+    text.close();
+    const QString path = skinFile.isEmpty() ? dirs.skinFile(QStringLiteral("missing"))
+                                            : dirs.elsewhere.path() + QLatin1Char('/') + skinFile;
+    if (!skinFile.isEmpty())
+        QVERIFY(writeSkin(path, mainBitmap, dialogBitmap));
+
+    FormHarness h(dirs.program.path(), kStart);
+    MainForm& form = h.load();
+    openSkin(h, dirs.skinFile(QStringLiteral("red")));
+    openSkin(h, path);
+
+    QCOMPARE(form.settings.useSkin, kFlagOn);
+    QCOMPARE(form.settings.skinPath, path);
+    QCOMPARE(mainShows(form), mainChanges ? kBlue : kRed);
+    QCOMPARE(dialogShows(form), kPink);
+    QVERIFY(h.services.messages.isEmpty());
+    QCOMPARE(QFileInfo::exists(path), !skinFile.isEmpty()); // a missing skin file is not made
+}
+
+void TestSkins::unreadableSkinInForceAtStartUp_data()
+{
+    QTest::addColumn<QString>("skinPath");
+    QTest::newRow("empty path") << "";
+    QTest::newRow("missing file") << "/nonexistent/zizidoza/gone.skn";
+}
+
+void TestSkins::unreadableSkinInForceAtStartUp()
+{
+    QFETCH(QString, skinPath);
+    ProgramDir dir;
+    SettingsRecord s;
+    s.useSkin = kFlagOn;
+    s.skinPath = skinPath;
+    QVERIFY(writeSettings(dir, s));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QCOMPARE(mainShows(form), m_builtIn.main);
+    QCOMPARE(dialogShows(form), m_builtIn.dialog);
+    QVERIFY(h.services.messages.isEmpty());
+    QCOMPARE(form.settings.skinPath, skinPath);
+}
+
+void TestSkins::otherSizeIsDrawnFromTheTopLeft()
+{
+    SkinDirs dirs;
+    QVERIFY(writeBitmap(dirs.program.file(QStringLiteral("skin/small.bmp")), QSize(100, 60), kBlue));
+    QVERIFY(writeBitmap(dirs.program.file(QStringLiteral("skin/big2.bmp")), QSize(400, 400), kPaleBlue));
+    const QString path = dirs.skinFile(QStringLiteral("odd"));
+    QVERIFY(writeSkin(path, QStringLiteral("small"), QStringLiteral("big2")));
+    FormHarness h(dirs.program.path(), kStart);
+    MainForm& form = h.load();
+    openSkin(h, path);
+
+    const QImage shown = form.grab().toImage();
+    QCOMPARE(shown.pixelColor(kMainBackground), kBlue);
+    QCOMPARE(shown.pixelColor(99, 59), kBlue);
+    QVERIFY(shown.pixelColor(100, 5) != kBlue);  // not stretched
+    QVERIFY(shown.pixelColor(5, 60) != kBlue);
+    QCOMPARE(form.size(), QSize(448, 345));
+    QCOMPARE(dialogShows(form), kPaleBlue);
+}
+
+QTEST_MAIN(TestSkins)
+#include "tst_skins.moc"

@@ -1,0 +1,493 @@
+// Window handling: the frame removed through the window-function stand-ins, the
+// drag by the background, T, Mini, Ex, the tray icon and its notifications,
+// the tray menu, compact mode and the about box.
+
+#include "Clicks.h"
+#include "ShellFixtures.h"
+
+#include "app/ClickLabel.h"
+#include "app/HotArea.h"
+#include "app/Layout.h"
+#include "app/OutlineBox.h"
+#include "app/WindowGeometry.h"
+#include "shell/Form2.h"
+#include "shell/Module1.h"
+#include "shell/WindowsShim.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QSystemTrayIcon>
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
+
+const QSize kFull(layout::toPixels(layout::kFullSize.width), layout::toPixels(layout::kFullSize.height));
+const QSize kCompact(layout::toPixels(layout::kCompactSize.width), layout::toPixels(layout::kCompactSize.height));
+
+// A point of the main window's background that no control covers.
+const QPoint kBackground(5, 5);
+
+// Records the pointer moves it is sent.
+class MoveRecorder : public QWidget {
+public:
+    QList<QPoint> moves;
+    QList<Qt::MouseButtons> buttons;
+
+protected:
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        moves.append(event->position().toPoint());
+        buttons.append(event->buttons());
+    }
+};
+
+QSystemTrayIcon* trayOf(MainForm& form)
+{
+    return win::trayIconOf(&form, tray::kIconId);
+}
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup();
+
+    void toggleFrameFlipsTheStyle();
+    void toggleFrameKeepsAShownWindowShown();
+    void mouseMoveMessageReachesTheWindow();
+    void trayIconLifetime();
+    void trayClicksArriveAsMouseMessages_data();
+    void trayClicksArriveAsMouseMessages();
+
+    void startsFrameless();
+    void trayIconAtStartUp();
+    void trayNotifications_data();
+    void trayNotifications();
+    void miniThenTrayClick();
+    void miniWithoutTrayMinimises();
+    void hukkiShowsTheWindow();
+    void tCentresKeepingTheSize();
+    void exAndQuEnd_data();
+    void exAndQuEnd();
+    void backgroundDragMovesTheWindow();
+    void pressOnAControlDoesNotDrag_data();
+    void pressOnAControlDoesNotDrag();
+    void otherButtonsDoNotDrag();
+    void compactAtStartUp();
+    void compactReleaseSnapsBack_data();
+    void compactReleaseSnapsBack();
+    void releaseWithoutCompactLeavesTheWindow();
+    void compactDayClickEnlargesWhereItStands();
+    void aboutBoxFromVerJ();
+    void aboutBoxLayout();
+};
+
+void TestWindow::cleanup()
+{
+    win::setSystemTrayForTesting(std::nullopt);
+}
+
+void TestWindow::toggleFrameFlipsTheStyle()
+{
+    QWidget window;
+    QCOMPARE(win::GetWindowLongA(&window, win::GWL_STYLE), win::WS_OVERLAPPEDWINDOW);
+    QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    Module1::ToggleFrame(&window);
+    QCOMPARE(win::GetWindowLongA(&window, win::GWL_STYLE), win::WS_OVERLAPPEDWINDOW ^ 0x00C40000);
+    QCOMPARE(win::GetWindowLongA(&window, win::GWL_STYLE), 0x000B0000);
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    Module1::ToggleFrame(&window);
+    QCOMPARE(win::GetWindowLongA(&window, win::GWL_STYLE), win::WS_OVERLAPPEDWINDOW);
+    QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
+}
+
+void TestWindow::toggleFrameKeepsAShownWindowShown()
+{
+    QWidget window;
+    window.resize(100, 80);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Module1::ToggleFrame(&window);
+    QVERIFY(window.isVisible());
+    QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(window.size(), QSize(100, 80));
+}
+
+void TestWindow::mouseMoveMessageReachesTheWindow()
+{
+    MoveRecorder window;
+    win::SendMessageA(&window, win::WM_MOUSEMOVE, 0, 0x0201);
+    win::SendMessageA(&window, win::WM_MOUSEMOVE, 0, (7 << 16) | 0x0204);
+    QCOMPARE(window.moves, (QList<QPoint>{{0x0201, 0}, {0x0204, 7}}));
+    QCOMPARE(window.buttons, (QList<Qt::MouseButtons>{Qt::NoButton, Qt::NoButton}));
+}
+
+void TestWindow::trayIconLifetime()
+{
+    QWidget window;
+    const QIcon icon(QStringLiteral(":/assets/zizidoza.ico"));
+    NotifyIconData record = trayIconRecord(&window, &icon);
+
+    QVERIFY(!win::trayIconOf(&window, 1));
+    QVERIFY(!win::Shell_NotifyIconA(win::NIM_DELETE, &record));
+    QVERIFY(win::Shell_NotifyIconA(win::NIM_ADD, &record));
+    QSystemTrayIcon* shown = win::trayIconOf(&window, 1);
+    QVERIFY(shown);
+    QCOMPARE(shown->toolTip(), QStringLiteral("ZIzidoza"));
+    QCOMPARE(shown->icon().cacheKey(), icon.cacheKey());
+    QVERIFY(!win::Shell_NotifyIconA(win::NIM_ADD, &record)); // one icon per id
+
+    QVERIFY(win::Shell_NotifyIconA(win::NIM_DELETE, &record));
+    QVERIFY(!win::trayIconOf(&window, 1));
+    QVERIFY(!win::Shell_NotifyIconA(win::NIM_DELETE, &record));
+    QVERIFY(!win::Shell_NotifyIconA(win::NIM_ADD, nullptr));
+}
+
+void TestWindow::trayClicksArriveAsMouseMessages_data()
+{
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<QList<int>>("messages");
+    QTest::newRow("left click") << int(QSystemTrayIcon::Trigger) << QList<int>{0x0201, 0x0202};
+    QTest::newRow("double click") << int(QSystemTrayIcon::DoubleClick) << QList<int>{0x0203};
+    QTest::newRow("right click") << int(QSystemTrayIcon::Context) << QList<int>{0x0204, 0x0205};
+    QTest::newRow("middle click") << int(QSystemTrayIcon::MiddleClick) << QList<int>{0x0207, 0x0208};
+    QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << QList<int>{};
+}
+
+void TestWindow::trayClicksArriveAsMouseMessages()
+{
+    QFETCH(int, reason);
+    QFETCH(QList<int>, messages);
+    MoveRecorder window;
+    const QIcon icon(QStringLiteral(":/assets/zizidoza.ico"));
+    const NotifyIconData record = trayIconRecord(&window, &icon);
+    QVERIFY(win::Shell_NotifyIconA(win::NIM_ADD, &record));
+
+    emit win::trayIconOf(&window, 1)->activated(QSystemTrayIcon::ActivationReason(reason));
+    QList<int> got;
+    for (const QPoint& p : window.moves)
+        got.append(p.x());
+    QCOMPARE(got, messages);
+}
+
+void TestWindow::startsFrameless()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(win::GetWindowLongA(&form, win::GWL_STYLE), 0x000B0000);
+    QVERIFY(form.isVisible());
+}
+
+void TestWindow::trayIconAtStartUp()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QSystemTrayIcon* icon = trayOf(form);
+    QVERIFY(icon);
+    QCOMPARE(icon->toolTip(), QStringLiteral("ZIzidoza"));
+    QVERIFY(!icon->icon().isNull());
+    QCOMPARE(icon->contextMenu(), form.task);
+    QVERIFY(!form.Hukki->isEnabled());
+}
+
+void TestWindow::trayNotifications_data()
+{
+    QTest::addColumn<int>("message");
+    QTest::addColumn<bool>("shows");
+    for (int m = 0x0200; m <= 0x0206; ++m)
+        QTest::newRow(qPrintable(QStringLiteral("0x%1").arg(m, 4, 16, QLatin1Char('0')))) << m << (m == 0x0201);
+}
+
+void TestWindow::trayNotifications()
+{
+    QFETCH(int, message);
+    QFETCH(bool, shows);
+    win::setSystemTrayForTesting(true);
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    release(form, QStringLiteral("Mini"));
+    QVERIFY(form.isHidden());
+
+    win::SendMessageA(&form, tray::kCallbackMessage, tray::kIconId, message);
+    QCOMPARE(form.isVisible(), shows);
+    QVERIFY(h.services.messages.isEmpty());
+}
+
+void TestWindow::miniThenTrayClick()
+{
+    win::setSystemTrayForTesting(true);
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    form.move(100, 50);
+
+    release(form, QStringLiteral("Mini"));
+    QVERIFY(form.isHidden());
+    QVERIFY(form.Hukki->isEnabled());
+
+    // A right click opens the menu and leaves the window where it is.
+    emit trayOf(form)->activated(QSystemTrayIcon::Context);
+    QVERIFY(form.isHidden());
+
+    emit trayOf(form)->activated(QSystemTrayIcon::Trigger);
+    QVERIFY(form.isVisible());
+    QVERIFY(!form.isMinimized());
+    QCOMPARE(form.pos(), QPoint(100, 50));
+    QVERIFY(form.Hukki->isEnabled()); // nothing disables it again
+}
+
+void TestWindow::miniWithoutTrayMinimises()
+{
+    win::setSystemTrayForTesting(false);
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    release(form, QStringLiteral("Mini"));
+    QVERIFY(form.isVisible());
+    QVERIFY(form.windowState().testFlag(Qt::WindowMinimized));
+    QVERIFY(form.Hukki->isEnabled());
+
+    form.Hukki->trigger();
+    QVERIFY(!form.windowState().testFlag(Qt::WindowMinimized));
+    QVERIFY(form.isVisible());
+}
+
+void TestWindow::hukkiShowsTheWindow()
+{
+    win::setSystemTrayForTesting(true);
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    release(form, QStringLiteral("Mini"));
+    QVERIFY(form.isHidden());
+    form.Hukki->trigger();
+    QVERIFY(form.isVisible());
+}
+
+void TestWindow::tCentresKeepingTheSize()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    h.services.screen = QSize(1280, 1024);
+    MainForm& form = h.load();
+    form.move(3, 4);
+    release(form, QStringLiteral("T"), Qt::RightButton);
+    QCOMPARE(form.size(), kFull);
+    QCOMPARE(form.pos(), centredTopLeft(QSize(1280, 1024), kFull));
+}
+
+void TestWindow::exAndQuEnd_data()
+{
+    QTest::addColumn<bool>("fromTray");
+    QTest::newRow("Ex") << false;
+    QTest::newRow("Qu") << true;
+}
+
+void TestWindow::exAndQuEnd()
+{
+    QFETCH(bool, fromTray);
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(trayOf(form));
+    if (fromTray)
+        form.Qu->trigger();
+    else
+        release(form, QStringLiteral("Ex"));
+    QCOMPARE(h.services.ended, 1);
+    QVERIFY(!trayOf(form));
+    // The exit sequence ran: the settings were written with today as the last exit.
+    SettingsRecord written;
+    QVERIFY(readSettingsFile(dir.path(), written).ok());
+    QCOMPARE(written.lastDay, qint16(20));
+}
+
+void TestWindow::backgroundDragMovesTheWindow()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.move(100, 100);
+    const QPoint before = form.pos();
+
+    // Where the window system offers no move of its own the window follows the
+    // pointer from where it was pressed.
+    QCursor::setPos(form.mapToGlobal(kBackground));
+    QTest::mousePress(&form, Qt::LeftButton, {}, kBackground);
+    QTest::mouseMove(&form, kBackground + QPoint(50, 20));
+    QTest::mouseRelease(&form, Qt::LeftButton, {}, kBackground + QPoint(50, 20));
+    QCOMPARE(form.pos(), before + QPoint(50, 20));
+    QCOMPARE(form.size(), kFull);
+}
+
+void TestWindow::pressOnAControlDoesNotDrag_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("list") << "sList";
+    QTest::newRow("text box") << "sTitle";
+    QTest::newRow("label") << "lblYear";
+    QTest::newRow("day cell") << "lblDay(10)";
+}
+
+void TestWindow::pressOnAControlDoesNotDrag()
+{
+    QFETCH(QString, name);
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.move(100, 100);
+    auto* control = form.findChild<QWidget*>(name);
+    QVERIFY(control);
+    const QPoint at = control->rect().center();
+    QTest::mousePress(control, Qt::LeftButton, {}, at);
+    QTest::mouseMove(control, at + QPoint(30, 10));
+    QTest::mouseRelease(control, Qt::LeftButton, {}, at + QPoint(30, 10));
+    QCOMPARE(form.pos(), QPoint(100, 100));
+}
+
+void TestWindow::otherButtonsDoNotDrag()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.move(100, 100);
+    QTest::mousePress(&form, Qt::RightButton, {}, kBackground);
+    QTest::mouseMove(&form, kBackground + QPoint(40, 40));
+    QTest::mouseRelease(&form, Qt::RightButton, {}, kBackground + QPoint(40, 40));
+    QCOMPARE(form.pos(), QPoint(100, 100));
+}
+
+void TestWindow::compactAtStartUp()
+{
+    ProgramDir dir;
+    SettingsRecord s;
+    s.compactView = kFlagOn;
+    QVERIFY(writeSettings(dir, s));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QCOMPARE(form.size(), kCompact);
+    QCOMPARE(form.pos(), centredTopLeft(h.services.screen, kCompact));
+}
+
+void TestWindow::compactReleaseSnapsBack_data()
+{
+    QTest::addColumn<int>("button");
+    QTest::newRow("left") << int(Qt::LeftButton);
+    QTest::newRow("right") << int(Qt::RightButton);
+}
+
+void TestWindow::compactReleaseSnapsBack()
+{
+    QFETCH(int, button);
+    ProgramDir dir;
+    SettingsRecord s;
+    s.compactView = kFlagOn;
+    QVERIFY(writeSettings(dir, s));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+
+    // Enlarged by a day click and moved away.
+    release(form, dayCellName(cellOfDay(form, 15)));
+    QCOMPARE(form.size(), kFull);
+    form.move(10, 10);
+
+    QTest::mouseClick(&form, Qt::MouseButton(button), {}, kBackground);
+    QCOMPARE(form.size(), kCompact);
+    QCOMPARE(form.pos(), centredTopLeft(h.services.screen, kCompact));
+}
+
+void TestWindow::releaseWithoutCompactLeavesTheWindow()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.move(10, 10);
+    QTest::mouseClick(&form, Qt::RightButton, {}, kBackground);
+    QCOMPARE(form.size(), kFull);
+    QCOMPARE(form.pos(), QPoint(10, 10));
+}
+
+void TestWindow::compactDayClickEnlargesWhereItStands()
+{
+    ProgramDir dir;
+    SettingsRecord s;
+    s.compactView = kFlagOn;
+    QVERIFY(writeSettings(dir, s));
+    DayRecord day;
+    day.hour[0] = QStringLiteral("9");
+    day.minute[0] = QStringLiteral("0");
+    day.title[0] = QStringLiteral("十五日");
+    QVERIFY(saveDay(dir.path(), {2026, 12, 15}, day).ok());
+
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    form.move(30, 40);
+    const int cell = cellOfDay(form, 15);
+    release(form, dayCellName(cell));
+    QCOMPARE(form.size(), kFull);
+    QCOMPARE(form.pos(), QPoint(30, 40));
+    QCOMPARE(form.nDay, qint16(15));
+    QCOMPARE(form.TodayM->pos(), form.lblDay[cell]->pos());
+    QCOMPARE(form.sList->count(), 1);
+}
+
+void TestWindow::aboutBoxFromVerJ()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    bool closedByCOK = false;
+    whileModal([&] { form.VerJ->trigger(); },
+               [&](QWidget* dialog) {
+                   QCOMPARE(dialog->objectName(), QStringLiteral("Form2"));
+                   QCOMPARE(dialog->windowTitle(), QStringLiteral("バージョン情報"));
+                   QVERIFY(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
+                   QCOMPARE(dialog->pos(), centredTopLeft(h.services.screen, dialog->size()));
+                   auto* cOK = dialog->findChild<QWidget*>(QStringLiteral("cOK"));
+                   QVERIFY(cOK);
+                   QTest::mouseClick(cOK, Qt::MiddleButton);
+                   closedByCOK = !dialog->isVisible();
+               });
+    QVERIFY(closedByCOK);
+    QVERIFY(form.isVisible());
+}
+
+void TestWindow::aboutBoxLayout()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart); // registers the built-in bitmaps
+    Form2 box(QSize(1024, 768));
+    QCOMPARE(box.size(), QSize(178, 128));
+    QCOMPARE(box.Label1[1]->text(), QStringLiteral("ZIzidoza "));
+    QCOMPARE(box.Label1[2]->text(), QStringLiteral("Ver1.00"));
+    QVERIFY(!box.Label1[0]->text().isEmpty());
+    QCOMPARE(box.Label1[1]->font().pointSizeF(), 11.25);
+    QVERIFY(box.Label1[1]->font().bold());
+    QCOMPARE(box.Image1->geometry(), QRect(8, 16, 36, 36));
+    QVERIFY(!box.Image1->pixmap().isNull());
+    QCOMPARE(box.cOK->geometry(), QRect(112, 96, 57, 17));
+    QCOMPARE(box.Label1[0]->pos(), QPoint(24, 72));
+    // The built-in bitmap is drawn: the panel is not the window's plain colour everywhere.
+    const QImage shown = box.grab().toImage();
+    QCOMPARE(shown.size(), QSize(178, 128));
+    QVERIFY(shown.pixelColor(0, 0) != shown.pixelColor(89, 64) || shown.pixelColor(1, 1) != shown.pixelColor(89, 64));
+}
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
