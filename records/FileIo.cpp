@@ -13,26 +13,32 @@ std::optional<qsizetype> g_failAfterBytes;
 
 } // namespace
 
-Status readWholeFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
+Status readExistingFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir())
         return Status::failure(path, QStringLiteral("Not a regular file"));
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (info.exists() || info.isSymLink())
-            return Status::failure(path, file.errorString());
-        // Missing: leave an empty file of that name, as a first visit always has.
-        if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            return Status::failure(path, file.errorString());
-        bytes.clear();
-        return Status::success();
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        return Status::failure(path, file.errorString());
     // A value never needs more than its largest encoding: a huge file costs no
     // more than that.
     bytes = file.read(std::min<qint64>(file.size(), maxBytes));
     if (file.error() != QFileDevice::NoError)
         return Status::failure(path, file.errorString());
+    return Status::success();
+}
+
+Status readWholeFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
+{
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink())
+        return readExistingFile(path, bytes, maxBytes);
+    // Missing: leave an empty file of that name, as a first visit always has.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Status::failure(path, file.errorString());
+    bytes.clear();
     return Status::success();
 }
 

@@ -22,6 +22,10 @@ namespace records {
 Status readWholeFile(const QString& path, QByteArray& bytes,
                      qsizetype maxBytes = std::numeric_limits<qsizetype>::max());
 
+// As readWholeFile, except that a missing file is not created: it fails.
+Status readExistingFile(const QString& path, QByteArray& bytes,
+                        qsizetype maxBytes = std::numeric_limits<qsizetype>::max());
+
 // Replaces the file at `path` by `bytes`: a temporary file beside it is written,
 // flushed to disk and renamed over the target, so that readers see the old file or
 // the new one, whole. On failure the previous file is untouched and the temporary

@@ -48,6 +48,18 @@ Status ReadRecord(const QString& path, T& value)
     return status;
 }
 
+// As ReadRecord, for a file the user chose rather than one of the program's own:
+// a file that does not exist is not created, and the read fails.
+template <class T>
+Status ReadExistingRecord(const QString& path, T& value)
+{
+    QByteArray bytes;
+    Status status = readExistingFile(path, bytes, maxEncodedSize<T>());
+    if (status)
+        decode(bytes, value);
+    return status;
+}
+
 // Writes `value` to the file at `path`, atomically: the encoding goes to a
 // temporary file in the same directory, is flushed to disk, and is renamed over
 // the target. A failure at any point leaves the previous file untouched and
