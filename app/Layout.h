@@ -160,7 +160,7 @@ inline constexpr Twips kForm2Image1{120, 240, 540, 540};
 inline constexpr std::array<Label, 3> kForm2Labels{{
     {"Label1(1)", {840, 360, 1710, 225}, "ZIzidoza ", Label::Left, false},
     {"Label1(2)", {1800, 720, 690, 180}, "Ver1.00", Label::Left, false},
-    {"Label1(0)", {360, 1080, 2235, 180}, "予定を忘れないための小さな手帳です", Label::Left, false},
+    {"Label1(0)", {360, 1080, 2235, 180}, "予定を忘れないための手帳", Label::Left, false},
 }};
 inline constexpr HotArea kForm2COK{"cOK", {1680, 1440, 855, 255}, "", Face::None, ""};
 

@@ -483,6 +483,7 @@ void TestWindow::aboutBoxLayout()
     QVERIFY(!box.Image1->pixmap().isNull());
     QCOMPARE(box.cOK->geometry(), QRect(112, 96, 57, 17));
     QCOMPARE(box.Label1[0]->pos(), QPoint(24, 72));
+    QVERIFY(box.Label1[0]->geometry().right() < box.width()); // the notice fits the box
     // The built-in bitmap is drawn: the panel is not the window's plain colour everywhere.
     const QImage shown = box.grab().toImage();
     QCOMPARE(shown.size(), QSize(178, 128));
