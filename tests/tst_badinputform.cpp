@@ -1,0 +1,352 @@
+// Bad input met by the whole program: damaged data files at start-up, favourite
+// addresses of every scheme, and hostile skins. For each: no crash, no hang, no
+// message about a file that was in fact read, no program started (the only way
+// out is the browser, and only for web addresses), and nothing written outside
+// the program directory.
+
+#include "Clicks.h"
+#include "ShellFixtures.h"
+#include "TreeSnapshot.h"
+
+#include "records/RecordFile.h"
+#include "schedule/DayList.h"
+#include "schedule/DayMarks.h"
+#include "shell/Favourites.h"
+#include "shell/Skins.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QImageReader>
+#include <QListWidget>
+
+#include <sys/resource.h>
+
+namespace {
+
+const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
+constexpr qint64 kNoHangMs = 10000;
+constexpr qint64 kJunkBytes = 16LL * 1024 * 1024;
+const QPoint kMainBackground(5, 5);
+const QSize kMainSize(449, 345);
+const QColor kRed(200, 30, 30);
+const QColor kBlue(20, 40, 200);
+constexpr int kHugeSide = 20000;
+// A skin may cost a few bitmaps of the window's size, never the gigabytes a
+// hostile header declares.
+constexpr long kMostMemoryGrowthKb = 200 * 1024;
+
+long peakMemoryKb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+QByteArray text(const QByteArray& bytes)
+{
+    const auto n = static_cast<quint16>(bytes.size());
+    return QByteArray(1, static_cast<char>(n & 0xFF)) + QByteArray(1, static_cast<char>(n >> 8)) + bytes;
+}
+
+// A root holding the program directory and, beside it, what the program must
+// never write to.
+struct Place {
+    Place()
+    {
+        QDir().mkpath(program + QStringLiteral("/user/check"));
+        QDir().mkpath(program + QStringLiteral("/skin"));
+        QDir().mkpath(outside);
+    }
+    QString file(const QString& relative) const { return program + QLatin1Char('/') + relative; }
+    // Everything under the root that is not the program directory.
+    TreeSnapshot besideTheProgram() const
+    {
+        TreeSnapshot all = snapshotTree(root.path());
+        all.removeIf([](const auto& entry) { return entry.key().startsWith(QLatin1String("/ZIzidoza")); });
+        return all;
+    }
+
+    QTemporaryDir root;
+    QString program = root.path() + QStringLiteral("/ZIzidoza");
+    QString outside = root.path() + QStringLiteral("/outside");
+};
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+DayRecord goodDay()
+{
+    DayRecord r;
+    for (int slot = 0; slot < 3; ++slot) {
+        r.hour[slot] = QString::number(9 + slot);
+        r.minute[slot] = QStringLiteral("0");
+        r.title[slot] = QStringLiteral("予定%1").arg(slot);
+        r.content[slot] = QStringLiteral("内容\r\n%1").arg(slot);
+    }
+    return r;
+}
+
+SiteList goodSites()
+{
+    SiteList sites;
+    sites[0] = {QStringLiteral("ニュース"), QStringLiteral("https://example.com/")};
+    sites[1] = {QStringLiteral("天気"), QStringLiteral("www.example.org")};
+    return sites;
+}
+
+SettingsRecord goodSettings()
+{
+    SettingsRecord s;
+    s.lastYear = 2026;
+    s.lastMonth = 12;
+    s.lastDay = 19;
+    return s;
+}
+
+DayMarks goodMarks()
+{
+    DayMarks marks{};
+    marks[25] = kMarked;
+    return marks;
+}
+
+// A 54-byte bitmap header declaring a kHugeSide square at `bitsPerPixel`, and a
+// few bytes of pixels.
+QByteArray hugeBitmapHeader(quint16 bitsPerPixel)
+{
+    QByteArray b;
+    auto u16 = [&b](quint16 v) { b.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto u32 = [&b](quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    b.append("BM");
+    u32(54 + 16);
+    u32(0);
+    u32(54);
+    u32(40);
+    u32(kHugeSide);
+    u32(kHugeSide);
+    u16(1);
+    u16(bitsPerPixel);
+    u32(0);
+    u32(0);
+    u32(2835);
+    u32(2835);
+    u32(bitsPerPixel == 1 ? 2 : 0);
+    u32(0);
+    if (bitsPerPixel == 1) {
+        u32(0x00000000);
+        u32(0x00FFFFFF);
+    }
+    b.append(QByteArray(16, '\x55'));
+    return b;
+}
+
+void openSkin(FormHarness& h, const QString& path)
+{
+    h.services.nextFiles.enqueue(path);
+    h.form->skinOpen->trigger();
+}
+
+int readFailureMessages(const RecordingServices& services)
+{
+    return messagesContaining(services, QStringLiteral("読み込めませんでした")) + fileFailureMessages(services);
+}
+
+} // namespace
+
+class TestBadInputForm : public QObject {
+    Q_OBJECT
+private slots:
+    void startsOnDamagedFiles_data();
+    void startsOnDamagedFiles();
+    void favouriteAddresses_data();
+    void favouriteAddresses();
+    void hostileSkins_data();
+    void hostileSkins();
+};
+
+void TestBadInputForm::startsOnDamagedFiles_data()
+{
+    QTest::addColumn<QString>("damage");
+    for (const char* damage : {"empty", "truncated", "count 0xFFFF", "not code page 932", "16 MB of junk behind"})
+        QTest::newRow(damage) << QString::fromLatin1(damage);
+}
+
+// The day, marks, settings and favourites files all damaged the same way.
+void TestBadInputForm::startsOnDamagedFiles()
+{
+    QFETCH(QString, damage);
+    Place place;
+    const QList<std::pair<QString, QByteArray>> good = {
+        {QStringLiteral("user/20261220"), records::encode(goodDay())},
+        {QStringLiteral("user/check/202612"), records::encode(goodMarks())},
+        {QStringLiteral("VAz.dat"), records::encode(goodSettings())},
+        {QStringLiteral("user/WedSite.dat"), records::encode(goodSites())},
+    };
+    for (const auto& [relative, bytes] : good) {
+        QByteArray damaged;
+        if (damage == QLatin1String("truncated"))
+            damaged = bytes.left(bytes.size() / 2 + 1);
+        else if (damage == QLatin1String("count 0xFFFF"))
+            damaged = QByteArray::fromHex("ffff") + "abc";
+        else if (damage == QLatin1String("not code page 932"))
+            damaged = text(QByteArray::fromHex("8120" "8540" "a0" "82")).repeated(124);
+        else if (damage.endsWith(QLatin1String("behind")))
+            damaged = bytes + QByteArray(kJunkBytes, '\xff');
+        QVERIFY(writeBytes(place.file(relative), damaged));
+    }
+    DayRecord expectedDay;
+    QVERIFY(records::ReadRecord(place.file(QStringLiteral("user/20261220")), expectedDay).ok());
+    const TreeSnapshot beside = place.besideTheProgram();
+
+    QElapsedTimer timer;
+    timer.start();
+    FormHarness h(place.program, kStart);
+    MainForm& form = h.load();
+    QVERIFY(timer.elapsed() < kNoHangMs);
+    QCOMPARE(readFailureMessages(h.services), 0);
+    QCOMPARE(form.sList->count(), listLines(expectedDay).size());
+
+    // Usable: a month forward and back, a look at the favourites menu.
+    release(form, QStringLiteral("bt2(1)"));
+    release(form, QStringLiteral("bt2(0)"));
+    QCOMPARE(form.nMonth, 12);
+    QCOMPARE(form.sList->count(), listLines(expectedDay).size());
+    for (QAction* site : form.Site)
+        QVERIFY(!site->text().isNull());
+    form.close();
+    QCOMPARE(h.services.ended, 1);
+    QCOMPARE(readFailureMessages(h.services), 0);
+    QVERIFY(h.services.openedUrls.isEmpty());
+    QCOMPARE(place.besideTheProgram(), beside);
+}
+
+void TestBadInputForm::favouriteAddresses_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("opened"); // empty: nothing handed to the browser
+
+    QTest::newRow("http") << "http://example.com/a" << "http://example.com/a";
+    QTest::newRow("https with query") << "https://example.com/a?b=c#d" << "https://example.com/a?b=c#d";
+    QTest::newRow("capital scheme") << "HTTPS://EXAMPLE.COM/" << "https://example.com/";
+    QTest::newRow("bare") << "www.example.com" << "http://www.example.com";
+    QTest::newRow("bare with port and path") << "example.com:8080/x" << "http://example.com:8080/x";
+    QTest::newRow("spaces around") << "  https://example.com/  " << "https://example.com/";
+    // A bare name with a dot is a host name: the browser gets it, nothing runs it.
+    QTest::newRow("program-like bare name") << "calc.exe" << "http://calc.exe";
+
+    const char* refused[] = {
+        "file:///etc/passwd", "javascript:alert(1)", "vbscript:msgbox(1)", "data:text/html,<b>x</b>",
+        "ftp://example.com/", "sftp://example.com/", "ssh://example.com", "telnet://example.com",
+        "smb://server/share", "nfs://server/x", "mailto:a@example.com", "tel:+81312345678",
+        "sms:123", "news:comp.lang", "irc://irc.example.com", "ldap://example.com",
+        "about:blank", "chrome://settings", "resource://x", "view-source:http://example.com",
+        "jar:file:///x!/y", "steam://run/1", "ms-settings:", "shell:startup", "x-man-page://ls",
+        "zoommtg://example.com", "http:", "http://", "https:example.com", "http:///path",
+        "/usr/bin/xterm", "./run.sh", "../../bin/sh", "~/bin/x", "C:\\Windows\\System32\\calc.exe",
+        "\\\\server\\share", "-e", "xterm -e sh", "%SystemRoot%\\notepad.exe", "", "   ",
+    };
+    for (const char* address : refused)
+        QTest::addRow("refused %s", address) << QString::fromLatin1(address) << QString();
+}
+
+void TestBadInputForm::favouriteAddresses()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, opened);
+    Place place;
+    SiteList sites;
+    sites[3] = {QStringLiteral("試し"), address};
+    QVERIFY(saveFavourites(place.program, sites).ok());
+    const TreeSnapshot beside = place.besideTheProgram();
+
+    FormHarness h(place.program, kStart);
+    MainForm& form = h.load();
+    QCOMPARE(form.Site[3]->text(), QStringLiteral("試し"));
+    form.Site[3]->trigger();
+
+    if (opened.isEmpty())
+        QVERIFY2(h.services.openedUrls.isEmpty(), qPrintable(h.services.openedUrls.value(0).toString()));
+    else
+        QCOMPARE(h.services.openedUrls, QList<QUrl>{QUrl(opened)});
+    QVERIFY(h.services.messages.isEmpty());
+    QCOMPARE(place.besideTheProgram(), beside);
+}
+
+void TestBadInputForm::hostileSkins_data()
+{
+    QTest::addColumn<QString>("mainBitmap"); // base name in the skin file; "<dir>" makes the .skn a directory
+    QTest::newRow("parent directory") << "../outside";
+    QTest::newRow("parent directory, backslash") << "..\\outside";
+    QTest::newRow("two dots only") << "..";
+    QTest::newRow("absolute path") << "<absolute>";
+    QTest::newRow("slash") << "sub/blue";
+    QTest::newRow("backslash") << "sub\\blue";
+    QTest::newRow("colon") << "C:blue";
+    QTest::newRow("empty") << "";
+    QTest::newRow("not a bitmap") << "text";
+    QTest::newRow("20000 x 20000 at 24 bits") << "huge24";
+    QTest::newRow("20000 x 20000 at 1 bit") << "huge1";
+    QTest::newRow(".skn is a directory") << "<dir>";
+}
+
+// A skin applied first makes the window red; a hostile one must leave it red,
+// silently, and read nothing outside the skin folder.
+void TestBadInputForm::hostileSkins()
+{
+    QFETCH(QString, mainBitmap);
+    Place place;
+    QVERIFY(writeBitmap(place.file(QStringLiteral("skin/red.bmp")), kMainSize, kRed));
+    QVERIFY(writeBitmap(place.file(QStringLiteral("skin/red2.bmp")), QSize(178, 177), kRed));
+    // Blue bitmaps wherever an escaping base name could reach.
+    QVERIFY(QDir().mkpath(place.file(QStringLiteral("skin/sub"))));
+    for (const QString& path : {place.outside + QStringLiteral("/blue.bmp"), place.file(QStringLiteral("outside.bmp")),
+                                place.root.path() + QStringLiteral("/outside.bmp"), place.file(QStringLiteral("skin/sub/blue.bmp")),
+                                place.file(QStringLiteral("skin/blue.bmp")), place.file(QStringLiteral("skin/C:blue.bmp"))})
+        QVERIFY(writeBitmap(path, kMainSize, kBlue));
+    QVERIFY(writeBytes(place.file(QStringLiteral("skin/text.bmp")), "BM but not a bitmap at all"));
+    QVERIFY(writeBytes(place.file(QStringLiteral("skin/huge24.bmp")), hugeBitmapHeader(24)));
+    QVERIFY(writeBytes(place.file(QStringLiteral("skin/huge1.bmp")), hugeBitmapHeader(1)));
+    const QString red = place.outside + QStringLiteral("/red.skn");
+    QVERIFY(records::WriteRecord(red, SkinRecord{QStringLiteral("red"), QStringLiteral("red2")}).ok());
+
+    QString hostile = place.outside + QStringLiteral("/hostile.skn");
+    if (mainBitmap == QLatin1String("<dir>"))
+        QVERIFY(QDir().mkpath(hostile));
+    else {
+        const QString base = mainBitmap == QLatin1String("<absolute>") ? place.outside + QStringLiteral("/blue") : mainBitmap;
+        QVERIFY(records::WriteRecord(hostile, SkinRecord{base, QStringLiteral("red2")}).ok());
+    }
+    const TreeSnapshot beside = place.besideTheProgram();
+
+    FormHarness h(place.program, kStart);
+    MainForm& form = h.load();
+    openSkin(h, red);
+    QCOMPARE(shownColour(&form, kMainBackground), kRed);
+
+    const long memoryBefore = peakMemoryKb();
+    QElapsedTimer timer;
+    timer.start();
+    openSkin(h, hostile);
+    QVERIFY2(timer.elapsed() < kNoHangMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(peakMemoryKb() - memoryBefore < kMostMemoryGrowthKb);
+    QCOMPARE(shownColour(&form, kMainBackground), kRed);
+    QVERIFY(h.services.messages.isEmpty());
+    QVERIFY(h.services.openedUrls.isEmpty());
+
+    // The skin in force is that file at the next start, which copes the same way.
+    form.close();
+    FormHarness next(place.program, kStart);
+    MainForm& again = next.load();
+    QCOMPARE(again.settings.skinPath, hostile);
+    QVERIFY(next.services.messages.isEmpty());
+    QCOMPARE(place.besideTheProgram(), beside);
+}
+
+QTEST_MAIN(TestBadInputForm)
+#include "tst_badinputform.moc"
