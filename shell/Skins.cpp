@@ -1,6 +1,6 @@
 #include "shell/Skins.h"
 
-#include <QFile>
+#include "records/RecordFile.h"
 
 namespace {
 
@@ -12,14 +12,7 @@ const QString kBitmapSuffix = QStringLiteral(".bmp");
 records::Status readSkinFile(const QString& path, SkinRecord& skin)
 {
     skin = SkinRecord();
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return records::Status::failure(path, file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return records::Status::failure(path, file.errorString());
-    records::decode(bytes, skin);
-    return records::Status::success();
+    return records::ReadExistingRecord(path, skin);
 }
 
 std::optional<QString> skinBitmapPath(const QString& programDir, const QString& baseName)

@@ -34,7 +34,8 @@ inline constexpr char kSkinFileFilter[] = "スキンデータ(*.skn)";
 
 // Clears `skin` and fills it from the skin file at `path`. Unlike the data files,
 // a skin file that does not exist is not created: the user chose it, and it
-// stays as it is. Fails when the file cannot be opened and read.
+// stays as it is. Only the bytes a skin record can use are read, whatever the
+// file's size. Fails when the file cannot be opened and read.
 records::Status readSkinFile(const QString& path, SkinRecord& skin);
 
 // The file a base name stands for: program directory + "/skin/" + base + ".bmp".
