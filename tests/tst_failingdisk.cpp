@@ -1,15 +1,19 @@
 // Failing disks: a write of the day file, the marks file or the settings file
 // that fails (the disk full half-way through, a directory standing where the
 // file goes) is reported with the file and the reason, leaves the previous file
-// whole, and keeps what the user entered on screen; the day is not left.
+// whole, and keeps what the user entered on screen; the day is not left. The
+// favourites file is written whenever the site dialog closes.
 
 #include "Clicks.h"
-#include "Fakes.h"
+#include "ShellFixtures.h"
 
 #include "app/ClickLabel.h"
+#include "app/HotArea.h"
 #include "records/FileIo.h"
 #include "records/RecordFile.h"
 #include "schedule/DayMarks.h"
+#include "shell/Favourites.h"
+#include "shell/Form1.h"
 #include "shell/Settings.h"
 
 #include <QAction>
@@ -29,6 +33,10 @@ const QString kDiskFull = QStringLiteral("No space left on device");
 const QString kDaySaveFailed = QStringLiteral("予定を保存できませんでした。");
 const QString kMarksSaveFailed = QStringLiteral("印を保存できませんでした。");
 const QString kSettingsSaveFailed = QStringLiteral("設定を保存できませんでした。");
+const QString kFavouritesSaveFailed = QStringLiteral("お気に入りを保存できませんでした。");
+const QString kFavouritesFile = QStringLiteral("user/WedSite.dat");
+// A point of the site dialog's background left of every control.
+const QPoint kDialogBackground(3, 100);
 // Fails every write but that of an empty file: even the 74 bytes of a marks file.
 constexpr qsizetype kFailAfterBytes = 10;
 
@@ -101,6 +109,7 @@ private slots:
     void marksFailingAtTravelAreReportedAndMonthKept();
     void marksFailingAtExitAreReportedAndOldFileKept();
     void settingsFailingAtExitAreReportedAndOldFileKept();
+    void favouritesFailingWhenTheDialogClosesAreReportedAndKept();
 };
 
 void TestFailingDisk::dayFailingAtTravelIsReportedAndNotLeft_data()
@@ -285,6 +294,42 @@ void TestFailingDisk::settingsFailingAtExitAreReportedAndOldFileKept()
     QVERIFY2(text.contains(kDiskFull), qPrintable(text));
     QCOMPARE(bytesOf(dir.file(kSettingsFile)), before);
     QCOMPARE(h.services.ended, 1);
+}
+
+void TestFailingDisk::favouritesFailingWhenTheDialogClosesAreReportedAndKept()
+{
+    ProgramDir dir;
+    SiteList saved;
+    saved[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
+    QVERIFY(saveFavourites(dir.path(), saved).ok());
+    const QByteArray before = bytesOf(dir.file(kFavouritesFile));
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+
+    whileModal([&] { f.sd->trigger(); },
+               [&](QWidget* dialog) {
+                   auto* form1 = qobject_cast<Form1*>(dialog);
+                   QVERIFY(form1);
+                   QTest::mouseClick(form1->B1, Qt::LeftButton);
+                   form1->SiteName->setText(QStringLiteral("ニュース"));
+                   form1->Urt->setText(QStringLiteral("https://example.com/"));
+                   QTest::mouseClick(form1->Command1, Qt::LeftButton);
+                   DiskFull full;
+                   QTest::mouseClick(form1, Qt::RightButton, {}, kDialogBackground);
+                   QVERIFY(!form1->isVisible());
+               });
+    verifyReported(h.services, kFavouritesSaveFailed, dir.file(kFavouritesFile), kDiskFull);
+    QCOMPARE(bytesOf(dir.file(kFavouritesFile)), before);
+    QCOMPARE(f.Site[1]->text(), QStringLiteral("ニュース"));
+    QCOMPARE(f.Site[0]->text(), QStringLiteral("天気"));
+
+    // With room again, the next close writes what stayed registered.
+    whileModal([&] { f.sd->trigger(); }, [&](QWidget* dialog) { dialog->close(); });
+    QCOMPARE(h.services.messages.size(), 1);
+    SiteList written;
+    QVERIFY(loadFavourites(dir.path(), written).ok());
+    QCOMPARE(written[0], saved[0]);
+    QCOMPARE(written[1], (SiteEntry{QStringLiteral("ニュース"), QStringLiteral("https://example.com/")}));
 }
 
 QTEST_MAIN(TestFailingDisk)
