@@ -46,39 +46,47 @@ protected:
             return false;
         if (event->type() == QEvent::MouseMove) {
             const auto* move = static_cast<QMouseEvent*>(event);
-            if (move->buttons() == Qt::NoButton)
+            // No button held: it was released where the window did not see it.
+            if (move->buttons() == Qt::NoButton) {
+                finish();
                 return false;
+            }
             m_window->move(m_windowAtStart + (move->globalPosition().toPoint() - m_pointerAtStart));
             return true;
         }
-        if (event->type() == QEvent::MouseButtonRelease) {
-            m_window->removeEventFilter(this);
-            deleteLater();
-        }
+        if (event->type() == QEvent::MouseButtonRelease)
+            finish();
         return false;
     }
 
 private:
+    void finish()
+    {
+        m_window->removeEventFilter(this);
+        deleteLater();
+    }
+
     QWidget* m_window;
     QPoint m_pointerAtStart;
     QPoint m_windowAtStart;
 };
 
-int mouseMessageOf(QSystemTrayIcon::ActivationReason reason, int step)
+// The mouse messages a click on the tray icon stands for, in order.
+QList<int> mouseMessagesOf(QSystemTrayIcon::ActivationReason reason)
 {
     switch (reason) {
     case QSystemTrayIcon::Trigger:
-        return step == 0 ? tray::kLeftButtonDown : tray::kLeftButtonUp;
+        return {tray::kLeftButtonDown, tray::kLeftButtonUp};
     case QSystemTrayIcon::DoubleClick:
-        return step == 0 ? tray::kLeftButtonDoubleClick : 0;
+        return {tray::kLeftButtonDoubleClick};
     case QSystemTrayIcon::Context:
-        return step == 0 ? tray::kRightButtonDown : tray::kRightButtonUp;
+        return {tray::kRightButtonDown, tray::kRightButtonUp};
     case QSystemTrayIcon::MiddleClick:
-        return step == 0 ? tray::kMiddleButtonDown : tray::kMiddleButtonUp;
+        return {tray::kMiddleButtonDown, tray::kMiddleButtonUp};
     case QSystemTrayIcon::Unknown:
         break;
     }
-    return 0;
+    return {};
 }
 
 void applyRecord(QSystemTrayIcon* icon, const NotifyIconData& data)
@@ -94,9 +102,8 @@ void applyRecord(QSystemTrayIcon* icon, const NotifyIconData& data)
         const WPARAM id = data.uID;
         QObject::connect(icon, &QSystemTrayIcon::activated, icon,
                          [window, message, id](QSystemTrayIcon::ActivationReason reason) {
-                             for (int step = 0; step < 2; ++step) {
-                                 const int mouseMessage = mouseMessageOf(reason, step);
-                                 if (mouseMessage == 0 || !window)
+                             for (const int mouseMessage : mouseMessagesOf(reason)) {
+                                 if (!window)
                                      return;
                                  SendMessageA(window, message, id, mouseMessage);
                              }
