@@ -33,6 +33,15 @@ namespace {
 const QString kLabelFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
 constexpr int kLabelPointSize = 9;
 const QString kProgramTitle = QStringLiteral("ZIzidoza");
+const QString kBuiltInBackground = QStringLiteral(":/assets/nomal.bmp");
+
+// The built-in bitmap is decoded only when no skin has given the window one: with
+// a skin in force it would be decoded at every start only to be replaced.
+void ensureBackground(QPixmap& background)
+{
+    if (background.isNull())
+        background = QPixmap(kBuiltInBackground);
+}
 
 void installFontSubstitutions()
 {
@@ -75,7 +84,6 @@ MainForm::MainForm(MainFormSeams seams, QWidget* parent) : QWidget(parent), m_se
     setWindowTitle(kProgramTitle);
     setWindowIcon(QIcon(QStringLiteral(":/assets/zizidoza.ico")));
     setFont(QFont(kLabelFontFamily, kLabelPointSize));
-    setBackground(QPixmap(QStringLiteral(":/assets/nomal.bmp")));
 
     createControls();
     createMenus();
@@ -292,6 +300,7 @@ void MainForm::startUp()
     readFavourites();
     readSettings();
     applySkinInForce();
+    ensureBackground(m_background);
     showSettingMarks();
     applyCompactViewAtStart();
     FileKill();
@@ -328,8 +337,11 @@ void MainForm::setBackground(const QPixmap& bitmap)
     update();
 }
 
+// A paint before the skin step (under a message box of the start-up) shows the
+// built-in bitmap.
 void MainForm::paintEvent(QPaintEvent*)
 {
+    ensureBackground(m_background);
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.drawPixmap(0, 0, m_background);
