@@ -32,12 +32,12 @@ inline QRect pixelRect(layout::Twips twips)
 
 // A transparent label at its design place with its design text. Labels not of
 // fixed size grow to their text, never below their designed box.
-inline QLabel* placeLabel(const layout::Label& spec, const QFont& face, QWidget* parent)
+inline QLabel* placeLabel(const layout::Label& item, const QFont& face, QWidget* parent)
 {
-    auto* label = new QLabel(QString::fromUtf8(spec.text), parent);
-    label->setObjectName(QString::fromUtf8(spec.name));
+    auto* label = new QLabel(QString::fromUtf8(item.text), parent);
+    label->setObjectName(QString::fromUtf8(item.name));
     label->setFont(face);
-    switch (spec.align) {
+    switch (item.align) {
     case layout::Label::Centre:
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         break;
@@ -48,8 +48,8 @@ inline QLabel* placeLabel(const layout::Label& spec, const QFont& face, QWidget*
         label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         break;
     }
-    label->setGeometry(pixelRect(spec.rect));
-    if (!spec.fixedSize) {
+    label->setGeometry(pixelRect(item.rect));
+    if (!item.fixedSize) {
         const QSize wanted = label->sizeHint();
         label->resize(std::max(label->width(), wanted.width()), std::max(label->height(), wanted.height()));
     }

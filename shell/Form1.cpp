@@ -28,16 +28,16 @@ Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitma
     setFont(plain);
     setFixedSize(layout::toPixels(layout::kForm1Size.width), layout::toPixels(layout::kForm1Size.height));
 
-    for (const layout::Label& spec : layout::kForm1Labels) {
-        const bool dialogFont = QLatin1String(spec.name) == QLatin1String("Label4");
-        QLabel* label = dialog::placeLabel(spec, dialogFont ? plain : bold, this);
+    for (const layout::Label& item : layout::kForm1Labels) {
+        const bool dialogFont = QLatin1String(item.name) == QLatin1String("Label4");
+        QLabel* label = dialog::placeLabel(item, dialogFont ? plain : bold, this);
         if (label->objectName() == QLatin1String("sNomber"))
             sNomber = label;
     }
-    for (const layout::HotArea& spec : layout::kForm1HotAreas) {
+    for (const layout::HotArea& item : layout::kForm1HotAreas) {
         auto* area = new HotArea(this);
-        area->setObjectName(QString::fromUtf8(spec.name));
-        area->setGeometry(dialog::pixelRect(spec.rect));
+        area->setObjectName(QString::fromUtf8(item.name));
+        area->setGeometry(dialog::pixelRect(item.rect));
         const QString name = area->objectName();
         if (name == QLatin1String("B1"))
             B1 = area;

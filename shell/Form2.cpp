@@ -34,10 +34,10 @@ Form2::Form2(QSize screen, QWidget* parent)
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QIcon(QStringLiteral(":/assets/about.ico")).pixmap(kIconPixels, kIconPixels));
 
-    for (const layout::Label& spec : layout::kForm2Labels) {
-        const bool name = QLatin1String(spec.name) == QLatin1String("Label1(1)");
+    for (const layout::Label& item : layout::kForm2Labels) {
+        const bool name = QLatin1String(item.name) == QLatin1String("Label1(1)");
         QLabel* label =
-            dialog::placeLabel(spec, dialog::font(name ? kNamePointSize : dialog::kDefaultPointSize, true), this);
+            dialog::placeLabel(item, dialog::font(name ? kNamePointSize : dialog::kDefaultPointSize, true), this);
         const QString objectName = label->objectName();
         for (int i = 0; i < int(Label1.size()); ++i) {
             if (objectName == QStringLiteral("Label1(%1)").arg(i))
