@@ -69,20 +69,33 @@ bool isLeadByte(unsigned char b)
 
 } // namespace
 
-// Code page 932 agrees with ASCII on 0x00-0x7F (0x5C is the backslash), which
-// covers most texts the program stores; those skip iconv.
 QByteArray toCp932(const QString& text)
 {
-    if (isAscii(text))
-        return text.toLatin1();
+    QByteArray out;
+    appendCp932(text, out);
+    return out;
+}
+
+// Code page 932 agrees with ASCII on 0x00-0x7F (0x5C is the backslash), which
+// covers most texts the program stores; those skip iconv.
+qsizetype appendCp932(const QString& text, QByteArray& out)
+{
+    const qsizetype start = out.size();
+    if (isAscii(text)) {
+        out.resize(start + text.size());
+        char* o = out.data() + start;
+        for (QChar ch : text)
+            *o++ = static_cast<char>(ch.unicode());
+        return text.size();
+    }
 
     Converter& cd = encoder();
     cd.reset();
-    QByteArray out(text.size() * 2, Qt::Uninitialized); // at most two bytes per UTF-16 unit
+    out.resize(start + text.size() * 2); // at most two bytes per UTF-16 unit
     char* in = const_cast<char*>(reinterpret_cast<const char*>(text.utf16()));
     size_t inLeft = static_cast<size_t>(text.size()) * 2;
-    char* o = out.data();
-    size_t outLeft = static_cast<size_t>(out.size());
+    char* o = out.data() + start;
+    size_t outLeft = static_cast<size_t>(text.size()) * 2;
     while (inLeft > 0) {
         if (cd.convert(in, inLeft, o, outLeft))
             break;
@@ -102,7 +115,7 @@ QByteArray toCp932(const QString& text)
         cd.reset();
     }
     out.truncate(o - out.data());
-    return out;
+    return out.size() - start;
 }
 
 QString fromCp932(const QByteArray& bytes)

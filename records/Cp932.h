@@ -10,6 +10,11 @@ namespace records {
 // Encodes `text`; every character the code page cannot hold becomes "?".
 QByteArray toCp932(const QString& text);
 
+// Encodes `text` as toCp932 does, straight onto the end of `out`, and returns
+// the number of bytes appended: a record's texts go into its buffer without a
+// buffer of their own each.
+qsizetype appendCp932(const QString& text, QByteArray& out);
+
 // Decodes `bytes`; a byte sequence that is not code page 932 becomes U+FFFD.
 QString fromCp932(const QByteArray& bytes);
 

@@ -30,13 +30,18 @@ public:
     // characters that fits in kMaxTextBytes bytes, so that the count always agrees
     // with the bytes behind it and the kept part still decodes as it was written;
     // entry refuses such texts before they get here.
+    // The text is encoded in place behind its count, which is filled in after.
     void operator()(const QString& text)
     {
-        QByteArray encoded = toCp932(text);
-        if (encoded.size() > kMaxTextBytes)
-            encoded.truncate(cp932PrefixLength(encoded, kMaxTextBytes));
-        writeU16(static_cast<quint16>(encoded.size()));
-        m_bytes.append(encoded);
+        const qsizetype countAt = m_bytes.size();
+        writeU16(0);
+        qsizetype n = appendCp932(text, m_bytes);
+        if (n > kMaxTextBytes) {
+            n = cp932PrefixLength(QByteArray::fromRawData(m_bytes.constData() + countAt + 2, n), kMaxTextBytes);
+            m_bytes.truncate(countAt + 2 + n);
+        }
+        m_bytes[countAt] = static_cast<char>(n & 0xFF);
+        m_bytes[countAt + 1] = static_cast<char>(n >> 8);
     }
 
     template <class T, std::size_t N>
