@@ -27,9 +27,11 @@
 namespace {
 
 constexpr int kKills = 200;
-// Kills land anywhere from the helper's start-up to some writes into its loop.
-constexpr int kMaxDelayMicroseconds = 20000;
-constexpr int kStartTimeoutMs = 5000;
+// Kills land anywhere from the start of the helper's first write to some writes
+// later: before, inside and between writes, and about their renames.
+constexpr int kWritesSpanned = 2;
+constexpr int kTimedWrites = 3;
+constexpr int kStartTimeoutMs = 10000;
 const DayDate kDate{2000, 12, 5};
 
 QByteArray readAll(const QString& path)
@@ -57,7 +59,12 @@ void TestCrash::killedWriterLeavesOldOrNewRecord()
     const QRegularExpression temporaryName(QStringLiteral("^%1\\.[A-Za-z0-9]{6}$").arg(dayFileName(kDate)));
     const QRegularExpression dayFileNameForm(QStringLiteral("^[0-9]+$"));
 
-    QVERIFY(records::WriteRecord(target, crashtest::crashRecord(0)).ok());
+    // How long one write takes here, sanitizers and all, sets the kills' spread.
+    QElapsedTimer writeClock;
+    writeClock.start();
+    for (int i = 0; i < kTimedWrites; ++i)
+        QVERIFY(records::WriteRecord(target, crashtest::crashRecord(0)).ok());
+    const auto maxDelayMicroseconds = static_cast<quint32>(writeClock.nsecsElapsed() / 1000 / kTimedWrites * kWritesSpanned);
     int onDisk = 0;
 
     const quint32 seed = QRandomGenerator::global()->generate();
@@ -76,7 +83,8 @@ void TestCrash::killedWriterLeavesOldOrNewRecord()
         writer.setArguments({target, QString::number(onDisk + 1)});
         writer.start();
         QVERIFY2(writer.waitForStarted(kStartTimeoutMs), qPrintable(context));
-        QThread::usleep(random.bounded(kMaxDelayMicroseconds));
+        QVERIFY2(writer.waitForReadyRead(kStartTimeoutMs), qPrintable(context));
+        QThread::usleep(random.bounded(maxDelayMicroseconds));
         QVERIFY2(::kill(static_cast<pid_t>(writer.processId()), SIGKILL) == 0, qPrintable(context));
         QVERIFY2(writer.waitForFinished(kStartTimeoutMs), qPrintable(context));
         QVERIFY2(writer.exitStatus() == QProcess::CrashExit,
@@ -86,7 +94,8 @@ void TestCrash::killedWriterLeavesOldOrNewRecord()
         // The generations the helper reports are consecutive from where it began.
         int completed = onDisk;
         const QList<QByteArray> lines = writer.readAllStandardOutput().split('\n');
-        for (const QByteArray& line : lines) {
+        QCOMPARE(lines.constFirst(), QByteArrayLiteral("ready"));
+        for (const QByteArray& line : lines.mid(1)) {
             if (line.isEmpty())
                 continue;
             QCOMPARE(line.toInt(), completed + 1);
@@ -124,10 +133,10 @@ void TestCrash::killedWriterLeavesOldOrNewRecord()
         onDisk = generation;
     }
 
-    qInfo("%d kills survived out of %d, seed %u, %lld ms: %d found the last completed write, %d the write in "
-          "flight; %d writes completed in all; %d temporary files left behind",
-          foundCompleted + foundInFlight, kKills, seed, static_cast<long long>(clock.elapsed()), foundCompleted,
-          foundInFlight, writesCompleted, staleTemporaries);
+    qInfo("%d kills survived out of %d, seed %u, %lld ms, kills spread over %u us: %d found the last completed "
+          "write, %d the write in flight; %d writes completed in all; %d temporary files left behind",
+          foundCompleted + foundInFlight, kKills, seed, static_cast<long long>(clock.elapsed()), maxDelayMicroseconds,
+          foundCompleted, foundInFlight, writesCompleted, staleTemporaries);
 }
 
 QTEST_GUILESS_MAIN(TestCrash)
