@@ -36,11 +36,6 @@ constexpr qint64 kManyMegabytes = 64LL * 1024 * 1024;
 constexpr qint64 kSparseGigabytes = 16LL * 1024 * 1024 * 1024;
 const DayDate kDate{2000, 12, 5};
 
-// FIXME: readSkinFile reads the chosen file whole through QFile::readAll: a FIFO
-// blocks it, and /dev/zero or a sparse file of gigabytes exhausts memory.
-// records::ReadExistingRecord reads such a file safely (chosenFileRead below).
-const char kSkinReadUnbounded[] = "readSkinFile reads the whole file, unbounded";
-
 // Every field of a value in file order, as text: numbers in decimal.
 class FieldTexts {
 public:
@@ -274,8 +269,6 @@ void TestBadInput::fileOfManyMegabytes()
 {
     QFETCH(Kind, kind);
     QFETCH(bool, sparse);
-    if (kind == Kind::Skin && sparse)
-        QSKIP(kSkinReadUnbounded);
 
     QTemporaryDir root;
     const QString programDir = root.path() + QStringLiteral("/ZIzidoza");
@@ -321,8 +314,6 @@ void TestBadInput::notAFile()
 {
     QFETCH(Kind, kind);
     QFETCH(QString, what);
-    if (kind == Kind::Skin && what != QLatin1String("link to nowhere"))
-        QSKIP(kSkinReadUnbounded);
 
     QTemporaryDir root;
     const QString programDir = root.path() + QStringLiteral("/ZIzidoza");
