@@ -9,7 +9,10 @@ namespace records {
 namespace {
 
 // One converter per direction and thread, opened once: opening iconv costs far
-// more than converting a heading.
+// more than converting a heading. Both encodings are stateless, so a conversion
+// that ends leaves the converter as it began; one that stops at a bad sequence
+// is reset before going on. Every conversion thus starts from the initial state
+// without a reset of its own.
 class Converter {
 public:
     Converter(const char* to, const char* from) : m_cd(iconv_open(to, from))
@@ -90,7 +93,6 @@ qsizetype appendCp932(const QString& text, QByteArray& out)
     }
 
     Converter& cd = encoder();
-    cd.reset();
     out.resize(start + text.size() * 2); // at most two bytes per UTF-16 unit
     char* in = const_cast<char*>(reinterpret_cast<const char*>(text.utf16()));
     size_t inLeft = static_cast<size_t>(text.size()) * 2;
@@ -124,7 +126,6 @@ QString fromCp932(const QByteArray& bytes)
         return QString::fromLatin1(bytes);
 
     Converter& cd = decoder();
-    cd.reset();
     QString out(bytes.size(), Qt::Uninitialized); // at most one UTF-16 unit per byte
     char* in = const_cast<char*>(bytes.constData());
     size_t inLeft = static_cast<size_t>(bytes.size());
