@@ -1,14 +1,15 @@
 // makefixtures: fills a program directory with the data files a user's
 // installation holds, for the start-up benchmarks.
 //
-//   makefixtures PROGRAM_DIR YYYY-MM-DD [--history]
+//   makefixtures PROGRAM_DIR YYYY-MM-DD [--no-today] [--history]
 //
-// Writes, for the given date ("today"): a full day file for today, this month's
-// marks, the settings (with a skin in force and a last exit today, so no
-// previous-day cleanup runs and no notice is shown), and the ten favourites; the
-// skin file and its two bitmaps go into skin/, the bitmaps copied from the
-// normal skin's already there. With --history, also the days and months of twenty years of
-// daily use before today: 7,300 ordinary day files and 240 marks files.
+// Writes, for the given date ("today"): the settings (with a skin in force and a
+// last exit today, so no previous-day cleanup runs and no notice is shown), the
+// skin file and its two bitmaps in skin/ (the bitmaps copied from the normal
+// skin's already there), and, unless --no-today, a full day file for today,
+// this month's marks and the ten favourites. With --history, also the days and
+// months of twenty years of daily use before today: 7,300 ordinary day files
+// and 240 marks files.
 //
 // Every file is written with the record types and the record encoding the
 // program itself uses.
@@ -80,17 +81,20 @@ bool writeSkin(const QString& dir, QString& skinFile)
     return check(records::WriteRecord(skinFile, SkinRecord{QStringLiteral("bench"), QStringLiteral("bench2")}));
 }
 
-bool writeToday(const QString& dir, QDate today)
+bool writeSettingsAndSkin(const QString& dir, QDate today)
 {
     SettingsRecord settings;
     settings.notifyOnTime = kFlagOn;
     settings.deletePrevDay = kFlagOn;
     setLastExitDate(settings, today);
     settings.useSkin = kFlagOn;
-    return writeSkin(dir, settings.skinPath) &&
-           check(saveDay(dir, {today.year(), today.month(), today.day()}, fullDay())) &&
-           check(saveMarks(dir, today.year(), today.month(), marksOf(0))) &&
-           check(saveFavourites(dir, favourites())) && check(writeSettingsFile(dir, settings));
+    return writeSkin(dir, settings.skinPath) && check(writeSettingsFile(dir, settings));
+}
+
+bool writeToday(const QString& dir, QDate today)
+{
+    return check(saveDay(dir, {today.year(), today.month(), today.day()}, fullDay())) &&
+           check(saveMarks(dir, today.year(), today.month(), marksOf(0))) && check(saveFavourites(dir, favourites()));
 }
 
 bool writeHistory(const QString& dir, QDate today)
@@ -115,7 +119,7 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: makefixtures PROGRAM_DIR YYYY-MM-DD [--history]\n");
+        std::fprintf(stderr, "usage: makefixtures PROGRAM_DIR YYYY-MM-DD [--no-today] [--history]\n");
         return 2;
     }
     const QString dir = QDir(args[1]).absolutePath();
@@ -124,7 +128,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "makefixtures: bad date or directory\n");
         return 2;
     }
-    if (!writeToday(dir, today))
+    if (!writeSettingsAndSkin(dir, today))
+        return 1;
+    if (!args.contains(QStringLiteral("--no-today")) && !writeToday(dir, today))
         return 1;
     if (args.contains(QStringLiteral("--history")) && !writeHistory(dir, today)) {
         std::fprintf(stderr, "makefixtures: could not write the history\n");
