@@ -189,6 +189,7 @@ private:
     // nothing is shown twice or out of order.
     void showDueReminders();
 
+    SettingsRecord m_settingsAsRead; // settings as read at start-up: tells whether the user changed any
     ReminderMinutes m_reminderMinutes; // minutes of the clock the reminders have looked at
     QStringList m_dueReminders;        // texts of reminders due and not yet shown
     bool m_showingReminders = false;

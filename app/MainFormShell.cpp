@@ -193,12 +193,14 @@ void MainForm::SiteClicked(int index)
 
 void MainForm::sdClicked()
 {
+    const SiteList before = siteList;
     Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenSize(), this);
     connect(&dialog, &Form1::siteCaptionChanged, this,
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
     dialog.exec();
+    // A dialog closed without a change loses nothing when its write fails.
     const records::Status& status = dialog.writeStatus();
-    if (!status)
+    if (!status && siteList != before)
         reportFileFailure(QStringLiteral("お気に入りを保存できませんでした。"), status.path(), status.reason());
 }
 

@@ -48,6 +48,7 @@ void MainForm::takeReminderView()
 void MainForm::readSettings()
 {
     const records::Status status = readSettingsFile(m_seams.programDir, settings);
+    m_settingsAsRead = settings;
     if (!status && !m_dataDirectoryFailed)
         reportFileFailure(QStringLiteral("設定を読み込めませんでした。"), status.path(), status.reason());
 }
@@ -87,7 +88,12 @@ void MainForm::recordExitDate()
 void MainForm::writeSettings()
 {
     const records::Status status = writeSettingsFile(m_seams.programDir, settings);
-    if (!status)
+    // Only the exit date changes at every run; losing it alone is not worth a message.
+    SettingsRecord choices = settings;
+    choices.lastYear = m_settingsAsRead.lastYear;
+    choices.lastMonth = m_settingsAsRead.lastMonth;
+    choices.lastDay = m_settingsAsRead.lastDay;
+    if (!status && choices != m_settingsAsRead)
         reportFileFailure(QStringLiteral("設定を保存できませんでした。"), status.path(), status.reason());
 }
 

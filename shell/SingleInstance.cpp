@@ -40,6 +40,10 @@ SingleInstance::SingleInstance(const QString& programDir, const QString& runtime
 {
     if (m_runtimeDir.isEmpty())
         m_runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    // Without a runtime directory the lock still keeps a second start away, from the
+    // temporary directory.
+    if (m_runtimeDir.isEmpty() || !QDir(m_runtimeDir).exists())
+        m_runtimeDir = QDir::tempPath();
 }
 
 SingleInstance::~SingleInstance() = default;

@@ -34,7 +34,6 @@ const QString kCannotHoldData = QStringLiteral("データを保存できませ�
 // it changed, and the exit writes the settings file though only the exit date
 // changed; on a directory already reported, each failed write is one more
 // message.
-const char kFurtherMessages[] = "unchanged favourites and settings are written, and their failures told again";
 
 // Makes a directory tree read-only for the life of the guard.
 class ReadOnly {
@@ -165,7 +164,6 @@ void TestReadOnlyDir::readOnlyFilesystem()
     QCOMPARE(h.services.ended, 1);
     for (const RecordedMessage& m : h.services.messages)
         qInfo("message: %s", qPrintable(QString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral(" | "))));
-    QEXPECT_FAIL("", kFurtherMessages, Continue);
     QCOMPARE(h.services.messages.size(), 1);
     QCOMPARE(snapshotTree(root.path()), before);
 }
@@ -196,7 +194,6 @@ void TestReadOnlyDir::userIsAFile()
     QCOMPARE(h.services.ended, 1);
     for (const RecordedMessage& m : h.services.messages)
         qInfo("message: %s", qPrintable(QString(m.text).replace(QStringLiteral("\r\n"), QStringLiteral(" | "))));
-    QEXPECT_FAIL("", kFurtherMessages, Continue);
     QCOMPARE(h.services.messages.size(), 1);
     // Only the settings file beside the executable could be written.
     TreeSnapshot after = snapshotTree(root.path());
