@@ -328,6 +328,7 @@ void MainForm::exitSequence()
     recordExitDate();
     writeSettings();
     removeTrayIcon();
+    emit ending();
     m_seams.services->endProcess();
 }
 
@@ -412,9 +413,6 @@ bool MainForm::SaveDay()
         m_dayAsRead = dayRec;
         return true;
     }
-    // An unchanged day loses nothing when its save fails.
-    if (dayRec == m_dayAsRead)
-        return true;
     reportFileFailure(QStringLiteral("予定を保存できませんでした。"), status.path(), status.reason());
     return false;
 }

@@ -49,6 +49,12 @@ public:
     // Runs the start-up sequence; the window is on screen when it returns.
     void load();
 
+signals:
+    // The exit sequence has written everything and the process ends next, at once.
+    void ending();
+
+public:
+
     // State for the run, as the rest of the program names it.
     qint16 nYear = 0;   // displayed year
     qint16 nMonth = 0;  // displayed month, 1 to 12

@@ -137,15 +137,17 @@ void MainForm::writeMarks()
     saveMarksOfMonth();
 }
 
+// Marks left as they were read are on disk already (a short or missing file reads
+// as unmarked): only changed marks cost a write.
 bool MainForm::saveMarksOfMonth()
 {
+    if (dayCheck == m_marksAsRead)
+        return true;
     const records::Status status = saveMarks(m_seams.programDir, nYear, nMonth, dayCheck);
     if (status) {
         m_marksAsRead = dayCheck;
         return true;
     }
-    if (dayCheck == m_marksAsRead)
-        return true;
     reportFileFailure(QStringLiteral("印を保存できませんでした。"), status.path(), status.reason());
     return false;
 }

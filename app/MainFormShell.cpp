@@ -27,8 +27,6 @@ bool loadBitmap(const std::optional<QString>& path, QPixmap& bitmap)
 
 void MainForm::wireShell()
 {
-    m_dialogBitmap = QPixmap(kBuiltInDialogBitmap);
-
     connect(T, &HotArea::released, this, &MainForm::TReleased);
     connect(Mini, &HotArea::released, this, &MainForm::MiniReleased);
     connect(Ex, &HotArea::released, this, &MainForm::ExReleased);
@@ -193,6 +191,9 @@ void MainForm::SiteClicked(int index)
 
 void MainForm::sdClicked()
 {
+    // The built-in face is decoded only when the dialog first opens with no skin in force.
+    if (m_dialogBitmap.isNull())
+        m_dialogBitmap = QPixmap(kBuiltInDialogBitmap);
     const SiteList before = siteList;
     Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenSize(), this);
     connect(&dialog, &Form1::siteCaptionChanged, this,

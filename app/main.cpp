@@ -18,6 +18,7 @@ int main(int argc, char* argv[])
     DesktopServices services;
     MainForm form({programDir, &clock, &services});
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
+    QObject::connect(&form, &MainForm::ending, &instance, &SingleInstance::release);
     form.load();
     return app.exec();
 }

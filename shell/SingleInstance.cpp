@@ -48,6 +48,14 @@ SingleInstance::SingleInstance(const QString& programDir, const QString& runtime
 
 SingleInstance::~SingleInstance() = default;
 
+void SingleInstance::release()
+{
+    if (m_server)
+        m_server->close();
+    if (m_lock)
+        m_lock->unlock();
+}
+
 bool SingleInstance::claim()
 {
     if (m_runtimeDir.isEmpty() || !QDir(m_runtimeDir).exists())

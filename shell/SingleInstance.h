@@ -27,10 +27,13 @@ public:
                             QObject* parent = nullptr);
     ~SingleInstance() override;
 
-    // True when this process is now the program directory's one instance (also
-    // when there is no runtime directory to tell: the program then runs). False
+    // True when this process is now the program directory's one instance. False
     // when another instance runs; it has been asked to come forward.
     bool claim();
+
+    // Gives the lock and the socket up, for a process about to end at once
+    // without running destructors.
+    void release();
 
 signals:
     // A later start asked this instance to bring its window forward.

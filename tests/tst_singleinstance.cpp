@@ -52,6 +52,7 @@ private slots:
     void secondClaimAsksTheFirst();
     void otherDirectoriesRunSideBySide();
     void claimSucceedsOnceTheFirstHasGone();
+    void releaseLeavesNoLockBehind();
     void firstWindowComesForward();
     void secondStartOfTheProgramExitsTouchingNothing();
 };
@@ -108,6 +109,22 @@ void TestSingleInstance::claimSucceedsOnceTheFirstHasGone()
     SingleInstance later(dir.path(), runtime.path());
     QVERIFY(!later.claim());
     QVERIFY(asked.wait(5000));
+}
+
+// A process that ends at once never runs its destructors: release() must leave
+// nothing a next start would have to treat as stale.
+void TestSingleInstance::releaseLeavesNoLockBehind()
+{
+    QTemporaryDir runtime;
+    ProgramDir dir;
+    SingleInstance first(dir.path(), runtime.path());
+    QVERIFY(first.claim());
+    QVERIFY(!QDir(runtime.path()).isEmpty());
+    first.release();
+    QVERIFY2(QDir(runtime.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+             qPrintable(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).join(',')));
+    SingleInstance next(dir.path(), runtime.path());
+    QVERIFY(next.claim());
 }
 
 void TestSingleInstance::firstWindowComesForward()
