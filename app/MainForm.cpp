@@ -226,7 +226,7 @@ void MainForm::createControls()
 
 void MainForm::createMenus()
 {
-    auto addItem = [this](QMenu* menu, const QString& name, const QString& caption) {
+    auto addItem = [](QMenu* menu, const QString& name, const QString& caption) {
         auto* action = menu->addAction(caption);
         action->setObjectName(name);
         return action;

@@ -10,26 +10,13 @@ namespace {
 
 // Walks a value through its `fields` description, touching every text.
 template <class Visit>
-class TextVisitor {
+class TextVisitor : public records::FieldWalker<TextVisitor<Visit>> {
 public:
+    using records::FieldWalker<TextVisitor<Visit>>::operator();
     explicit TextVisitor(Visit visit) : m_visit(std::move(visit)) {}
 
     void operator()(qint16&) {}
     void operator()(QString& text) { m_visit(text); }
-
-    template <class T, std::size_t N>
-    void operator()(std::array<T, N>& items)
-    {
-        for (T& item : items)
-            (*this)(item);
-    }
-
-    template <class T>
-        requires std::is_class_v<T>
-    void operator()(T& record)
-    {
-        fields(*this, record);
-    }
 
 private:
     Visit m_visit;

@@ -22,8 +22,44 @@ concept RecordOf = std::same_as<std::remove_const_t<R>, T>;
 // Largest byte count a text can have on disk.
 inline constexpr qsizetype kMaxTextBytes = std::numeric_limits<quint16>::max();
 
-class RecordWriter {
+template <class T>
+struct IsFixedArray : std::false_type {};
+template <class T, std::size_t N>
+struct IsFixedArray<std::array<T, N>> : std::true_type {};
+
+// A record: any class but a text or a fixed array, described by its `fields`.
+template <class T>
+concept Record = std::is_class_v<T> && !std::same_as<T, QString> && !IsFixedArray<T>::value;
+
+// Walks fixed arrays (lowest index first) and records (their fields in order)
+// down to their numbers and texts, which the derived visitor `Self` takes with
+// its own operator() overloads; it brings these in with
+// `using FieldWalker<Self>::operator();`.
+template <class Self>
+class FieldWalker {
 public:
+    template <class A>
+        requires IsFixedArray<std::remove_cvref_t<A>>::value
+    void operator()(A&& items)
+    {
+        for (auto&& item : items)
+            self()(item);
+    }
+
+    template <class R>
+        requires Record<std::remove_cvref_t<R>>
+    void operator()(R&& record)
+    {
+        fields(self(), record);
+    }
+
+private:
+    Self& self() { return static_cast<Self&>(*this); }
+};
+
+class RecordWriter : public FieldWalker<RecordWriter> {
+public:
+    using FieldWalker<RecordWriter>::operator();
     void operator()(qint16 v) { writeU16(static_cast<quint16>(v)); }
 
     // A text longer than the count can state is cut to the longest run of whole
@@ -44,20 +80,6 @@ public:
         m_bytes[countAt + 1] = static_cast<char>(n >> 8);
     }
 
-    template <class T, std::size_t N>
-    void operator()(const std::array<T, N>& items)
-    {
-        for (const T& item : items)
-            (*this)(item);
-    }
-
-    template <class T>
-        requires std::is_class_v<T>
-    void operator()(const T& record)
-    {
-        fields(*this, record);
-    }
-
     const QByteArray& bytes() const { return m_bytes; }
 
 private:
@@ -72,8 +94,9 @@ private:
 
 // Reads values in order from a byte buffer. Once the buffer runs out, every
 // further value is left untouched (the caller handed it in cleared).
-class RecordReader {
+class RecordReader : public FieldWalker<RecordReader> {
 public:
+    using FieldWalker<RecordReader>::operator();
     explicit RecordReader(const QByteArray& bytes) : m_bytes(bytes) {}
 
     void operator()(qint16& v)
@@ -101,20 +124,6 @@ public:
         m_pos += n;
     }
 
-    template <class T, std::size_t N>
-    void operator()(std::array<T, N>& items)
-    {
-        for (T& item : items)
-            (*this)(item);
-    }
-
-    template <class T>
-        requires std::is_class_v<T>
-    void operator()(T& record)
-    {
-        fields(*this, record);
-    }
-
 private:
     qsizetype remaining() const { return m_bytes.size() - m_pos; }
     quint16 readU16()
@@ -131,24 +140,11 @@ private:
 
 // Adds up the largest number of bytes a value can take on disk: every text at
 // its longest.
-class RecordSizeBound {
+class RecordSizeBound : public FieldWalker<RecordSizeBound> {
 public:
+    using FieldWalker<RecordSizeBound>::operator();
     void operator()(const qint16&) { m_bytes += 2; }
     void operator()(const QString&) { m_bytes += 2 + kMaxTextBytes; }
-
-    template <class T, std::size_t N>
-    void operator()(const std::array<T, N>& items)
-    {
-        for (const T& item : items)
-            (*this)(item);
-    }
-
-    template <class T>
-        requires std::is_class_v<T>
-    void operator()(const T& record)
-    {
-        fields(*this, record);
-    }
 
     qsizetype bytes() const { return m_bytes; }
 

@@ -37,24 +37,11 @@ constexpr qint64 kSparseGigabytes = 16LL * 1024 * 1024 * 1024;
 const DayDate kDate{2000, 12, 5};
 
 // Every field of a value in file order, as text: numbers in decimal.
-class FieldTexts {
+class FieldTexts : public records::FieldWalker<FieldTexts> {
 public:
+    using records::FieldWalker<FieldTexts>::operator();
     void operator()(const qint16& v) { texts.append(QString::number(v)); }
     void operator()(const QString& text) { texts.append(text); }
-
-    template <class T, std::size_t N>
-    void operator()(const std::array<T, N>& items)
-    {
-        for (const T& item : items)
-            (*this)(item);
-    }
-
-    template <class T>
-        requires std::is_class_v<T>
-    void operator()(const T& record)
-    {
-        fields(*this, record);
-    }
 
     QStringList texts;
 };
