@@ -3,6 +3,7 @@
 #include "app/ClickLabel.h"
 #include "app/HotArea.h"
 #include "app/Layout.h"
+#include "app/LayoutWidgets.h"
 #include "app/MonthGrid.h"
 #include "app/OutlineBox.h"
 #include "app/WindowGeometry.h"
@@ -28,10 +29,6 @@ static void initAssets()
 
 namespace {
 
-// The face the layout was drawn for, with metric-compatible stand-ins where it is
-// not installed.
-const QString kLabelFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
-constexpr int kLabelPointSize = 9;
 const QString kProgramTitle = QStringLiteral("ZIzidoza");
 const QString kBuiltInBackground = QStringLiteral(":/assets/nomal.bmp");
 
@@ -43,35 +40,10 @@ void ensureBackground(QPixmap& background)
         background = QPixmap(kBuiltInBackground);
 }
 
+// Metric-compatible stand-ins where the face the layout was drawn for is not installed.
 void installFontSubstitutions()
 {
-    QFont::insertSubstitutions(kLabelFontFamily, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-}
-
-QFont labelFont()
-{
-    QFont font(kLabelFontFamily, kLabelPointSize, QFont::Bold);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    return font;
-}
-
-QRect toRect(layout::Twips twips)
-{
-    const layout::Pixels p = layout::toPixels(twips);
-    return {p.left, p.top, p.width, p.height};
-}
-
-Qt::Alignment toAlignment(layout::Label::Align align)
-{
-    switch (align) {
-    case layout::Label::Centre:
-        return Qt::AlignHCenter | Qt::AlignTop;
-    case layout::Label::Right:
-        return Qt::AlignRight | Qt::AlignTop;
-    case layout::Label::Left:
-        break;
-    }
-    return Qt::AlignLeft | Qt::AlignTop;
+    QFont::insertSubstitutions(placed::kFontFamily, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
 }
 
 } // namespace
@@ -83,7 +55,7 @@ MainForm::MainForm(MainFormSeams seams, QWidget* parent) : QWidget(parent), m_se
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramTitle);
     setWindowIcon(QIcon(QStringLiteral(":/assets/zizidoza.ico")));
-    setFont(QFont(kLabelFontFamily, kLabelPointSize));
+    setFont(placed::font(placed::kDefaultPointSize, false));
 
     createControls();
     createMenus();
@@ -105,54 +77,30 @@ MainForm::~MainForm() = default;
 
 void MainForm::createControls()
 {
-    const QFont bold = labelFont();
+    const QFont bold = placed::font(placed::kDefaultPointSize, true);
 
-    for (const layout::HotArea& spec : layout::kMainHotAreas) {
+    for (const layout::HotArea& item : layout::kMainHotAreas) {
         auto* area = new HotArea(this);
-        area->setObjectName(QString::fromUtf8(spec.name));
-        area->setGeometry(toRect(spec.rect));
-        area->setToolTip(QString::fromUtf8(spec.toolTip));
-        area->setVisible(spec.visible);
-        const QString name = area->objectName();
-        if (name == QLatin1String("T"))
-            T = area;
-        else if (name == QLatin1String("Mini"))
-            Mini = area;
-        else if (name == QLatin1String("Ex"))
-            Ex = area;
-        else if (name == QLatin1String("Ver"))
-            Ver = area;
-        else if (name == QLatin1String("bt1(0)"))
-            bt1[0] = area;
-        else if (name == QLatin1String("bt1(1)"))
-            bt1[1] = area;
-        else if (name == QLatin1String("bt2(0)"))
-            bt2[0] = area;
-        else if (name == QLatin1String("bt2(1)"))
-            bt2[1] = area;
-        else if (name == QLatin1String("Wed"))
-            Wed = area;
-        else if (name == QLatin1String("cSet"))
-            cSet = area;
-        else if (name == QLatin1String("Command1"))
-            Command1 = area;
-        else if (name == QLatin1String("Command2"))
-            Command2 = area;
-        else if (name == QLatin1String("Command3"))
-            Command3 = area;
+        area->setObjectName(QString::fromUtf8(item.name));
+        area->setGeometry(placed::pixelRect(item.rect));
+        area->setToolTip(QString::fromUtf8(item.toolTip));
+        area->setVisible(item.visible);
     }
+    auto hotArea = [this](const char* name) { return findChild<HotArea*>(QString::fromUtf8(name)); };
+    T = hotArea("T");
+    Mini = hotArea("Mini");
+    Ex = hotArea("Ex");
+    Ver = hotArea("Ver");
+    bt1 = {hotArea("bt1(0)"), hotArea("bt1(1)")};
+    bt2 = {hotArea("bt2(0)"), hotArea("bt2(1)")};
+    Wed = hotArea("Wed");
+    cSet = hotArea("cSet");
+    Command1 = hotArea("Command1");
+    Command2 = hotArea("Command2");
+    Command3 = hotArea("Command3");
 
-    std::array<QLabel*, layout::kMainLabels.size()> labels{};
-    for (std::size_t i = 0; i < layout::kMainLabels.size(); ++i) {
-        const layout::Label& spec = layout::kMainLabels[i];
-        auto* label = new QLabel(QString::fromUtf8(spec.text), this);
-        label->setObjectName(QString::fromUtf8(spec.name));
-        label->setFont(bold);
-        label->setAlignment(toAlignment(spec.align));
-        label->setGeometry(toRect(spec.rect));
-        label->setProperty("fixedSize", spec.fixedSize);
-        labels[i] = label;
-    }
+    for (const layout::Label& item : layout::kMainLabels)
+        placed::placeLabel(item, bold, this);
     lblYear = findChild<QLabel*>(QStringLiteral("lblYear"));
     lblMonth = findChild<QLabel*>(QStringLiteral("lblMonth"));
 
@@ -161,8 +109,8 @@ void MainForm::createControls()
         label->setObjectName(QStringLiteral("lblWeek(%1)").arg(i));
         label->setFont(bold);
         label->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        label->setGeometry(toRect({layout::kWeekdayLefts[i], layout::kWeekdayTop, layout::kWeekdayWidth,
-                                   layout::kWeekdayHeight}));
+        label->setGeometry(placed::pixelRect(
+            {layout::kWeekdayLefts[i], layout::kWeekdayTop, layout::kWeekdayWidth, layout::kWeekdayHeight}));
         lblWeek[i] = label;
     }
 
@@ -171,7 +119,7 @@ void MainForm::createControls()
         cell->setObjectName(QStringLiteral("lblDay(%1)").arg(i));
         cell->setFont(bold);
         cell->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        cell->setGeometry(toRect(layout::dayCell(i)));
+        cell->setGeometry(placed::pixelRect(layout::dayCell(i)));
         QPalette palette = cell->palette();
         palette.setColor(QPalette::Window, QColor(0, 255, 255)); // shows only when made opaque
         const int column = i % 7;
@@ -189,14 +137,14 @@ void MainForm::createControls()
     sList = new QListWidget(this);
     sList->setObjectName(QStringLiteral("sList"));
     sList->setSelectionMode(QAbstractItemView::SingleSelection);
-    sList->setGeometry(toRect(layout::kSList));
+    sList->setGeometry(placed::pixelRect(layout::kSList));
     connect(sList, &QListWidget::itemClicked, this, &MainForm::sListClicked);
     connect(sList, &QListWidget::currentRowChanged, this, &MainForm::sListClicked);
 
     auto makeMultiLine = [this](const char* name, layout::Twips rect) {
         auto* box = new QPlainTextEdit(this);
         box->setObjectName(QString::fromUtf8(name));
-        box->setGeometry(toRect(rect));
+        box->setGeometry(placed::pixelRect(rect));
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         box->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         return box;
@@ -204,7 +152,7 @@ void MainForm::createControls()
     auto makeLine = [this](const char* name, layout::Twips rect) {
         auto* box = new QLineEdit(this);
         box->setObjectName(QString::fromUtf8(name));
-        box->setGeometry(toRect(rect));
+        box->setGeometry(placed::pixelRect(rect));
         return box;
     };
     tMain = makeMultiLine("tMain", layout::kTMain);
@@ -217,11 +165,8 @@ void MainForm::createControls()
 
     TodayM = new OutlineBox(QColor(255, 0, 0), layout::kTodayMBorderPixels, this);
     TodayM->setObjectName(QStringLiteral("TodayM"));
-    TodayM->setGeometry(toRect(layout::kTodayM));
+    TodayM->setGeometry(placed::pixelRect(layout::kTodayM));
     TodayM->hide();
-
-    for (QLabel* label : labels)
-        setCaption(label, label->text());
 }
 
 void MainForm::createMenus()
@@ -279,9 +224,9 @@ void MainForm::startUp()
 
     const QDateTime now = m_seams.clock->now();
     nYear = static_cast<qint16>(now.date().year());
-    setCaption(lblYear, yearCaption(nYear));
+    placed::setCaption(lblYear, yearCaption(nYear));
     nMonth = static_cast<qint16>(now.date().month());
-    setCaption(lblMonth, monthCaption(nMonth));
+    placed::setCaption(lblMonth, monthCaption(nMonth));
     nDay = static_cast<qint16>(now.date().day());
     nCount = 0;
 
@@ -361,18 +306,6 @@ void MainForm::setFullPreset()
 void MainForm::setCompactPreset()
 {
     setFixedSize(layout::toPixels(layout::kCompactSize.width), layout::toPixels(layout::kCompactSize.height));
-}
-
-// Labels size themselves to their text unless their layout fixes the size; they
-// never shrink below their designed box, so centred and right-aligned captions
-// keep their place.
-void MainForm::setCaption(QLabel* label, const QString& text)
-{
-    label->setText(text);
-    if (label->property("fixedSize").toBool())
-        return;
-    const QSize wanted = label->sizeHint();
-    label->resize(std::max(label->width(), wanted.width()), std::max(label->height(), wanted.height()));
 }
 
 void MainForm::DispCalender(const qint16& Y, const qint16& M)

@@ -91,7 +91,6 @@ private:
     void centre();
     void setFullPreset();
     void setCompactPreset();
-    void setCaption(QLabel* label, const QString& text);
 
     DayDate selectedDate() const;
     // Tells the user a file could not be written or read, with the file and the reason.

@@ -2,6 +2,7 @@
 
 #include "app/ClickLabel.h"
 #include "app/HotArea.h"
+#include "app/LayoutWidgets.h"
 #include "app/MonthGrid.h"
 #include "schedule/DayList.h"
 #include "schedule/EntryEditing.h"
@@ -98,8 +99,8 @@ void MainForm::travelTo(qint16 year, qint16 month)
     dayRec = DayRecord();
     nYear = year;
     nMonth = month;
-    setCaption(lblYear, yearCaption(nYear));
-    setCaption(lblMonth, monthCaption(nMonth));
+    placed::setCaption(lblYear, yearCaption(nYear));
+    placed::setCaption(lblMonth, monthCaption(nMonth));
     DispCalender(nYear, nMonth);
     NowDayCheck();
     DayChenge();

@@ -3,7 +3,7 @@
 #include "app/HotArea.h"
 #include "app/Layout.h"
 #include "app/WindowGeometry.h"
-#include "shell/DialogLook.h"
+#include "app/LayoutWidgets.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -23,21 +23,21 @@ Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitma
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
     setModal(true);
-    const QFont plain = dialog::font(dialog::kDefaultPointSize, false);
-    const QFont bold = dialog::font(dialog::kDefaultPointSize, true);
+    const QFont plain = placed::font(placed::kDefaultPointSize, false);
+    const QFont bold = placed::font(placed::kDefaultPointSize, true);
     setFont(plain);
     setFixedSize(layout::toPixels(layout::kForm1Size.width), layout::toPixels(layout::kForm1Size.height));
 
     for (const layout::Label& item : layout::kForm1Labels) {
         const bool dialogFont = QLatin1String(item.name) == QLatin1String("Label4");
-        QLabel* label = dialog::placeLabel(item, dialogFont ? plain : bold, this);
+        QLabel* label = placed::placeLabel(item, dialogFont ? plain : bold, this);
         if (label->objectName() == QLatin1String("sNomber"))
             sNomber = label;
     }
     for (const layout::HotArea& item : layout::kForm1HotAreas) {
         auto* area = new HotArea(this);
         area->setObjectName(QString::fromUtf8(item.name));
-        area->setGeometry(dialog::pixelRect(item.rect));
+        area->setGeometry(placed::pixelRect(item.rect));
         const QString name = area->objectName();
         if (name == QLatin1String("B1"))
             B1 = area;
@@ -50,10 +50,10 @@ Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitma
     }
     SiteName = new QLineEdit(this);
     SiteName->setObjectName(QStringLiteral("SiteName"));
-    SiteName->setGeometry(dialog::pixelRect(layout::kForm1SiteName));
+    SiteName->setGeometry(placed::pixelRect(layout::kForm1SiteName));
     Urt = new QLineEdit(this);
     Urt->setObjectName(QStringLiteral("Urt"));
-    Urt->setGeometry(dialog::pixelRect(layout::kForm1Urt));
+    Urt->setGeometry(placed::pixelRect(layout::kForm1Urt));
 
     connect(B1, &HotArea::released, this, &Form1::B1Released);
     connect(B2, &HotArea::released, this, &Form1::B2Released);

@@ -3,7 +3,7 @@
 #include "app/HotArea.h"
 #include "app/Layout.h"
 #include "app/WindowGeometry.h"
-#include "shell/DialogLook.h"
+#include "app/LayoutWidgets.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -23,12 +23,12 @@ Form2::Form2(QSize screen, QWidget* parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(kCaption);
     setModal(true);
-    setFont(dialog::font(dialog::kDefaultPointSize, false));
+    setFont(placed::font(placed::kDefaultPointSize, false));
     setFixedSize(layout::toPixels(layout::kForm2Size.width), layout::toPixels(layout::kForm2Size.height));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(dialog::pixelRect(layout::kForm2Image1));
+    Image1->setGeometry(placed::pixelRect(layout::kForm2Image1));
     Image1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Image1->setLineWidth(1);
     Image1->setAlignment(Qt::AlignCenter);
@@ -37,7 +37,7 @@ Form2::Form2(QSize screen, QWidget* parent)
     for (const layout::Label& item : layout::kForm2Labels) {
         const bool name = QLatin1String(item.name) == QLatin1String("Label1(1)");
         QLabel* label =
-            dialog::placeLabel(item, dialog::font(name ? kNamePointSize : dialog::kDefaultPointSize, true), this);
+            placed::placeLabel(item, placed::font(name ? kNamePointSize : placed::kDefaultPointSize, true), this);
         const QString objectName = label->objectName();
         for (int i = 0; i < int(Label1.size()); ++i) {
             if (objectName == QStringLiteral("Label1(%1)").arg(i))
@@ -47,7 +47,7 @@ Form2::Form2(QSize screen, QWidget* parent)
 
     cOK = new HotArea(this);
     cOK->setObjectName(QString::fromUtf8(layout::kForm2COK.name));
-    cOK->setGeometry(dialog::pixelRect(layout::kForm2COK.rect));
+    cOK->setGeometry(placed::pixelRect(layout::kForm2COK.rect));
     connect(cOK, &HotArea::released, this, &QDialog::accept);
 
     move(centredTopLeft(screen, size()));

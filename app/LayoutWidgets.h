@@ -1,6 +1,6 @@
 #pragma once
-// What the two dialogs share with the main window's look: the face their layout
-// was drawn for, and labels placed from the layout table (app/Layout.h).
+// Widgets placed from the layout table (app/Layout.h), in the face the layout
+// was drawn for: what the main window and its two dialogs share.
 
 #include "app/Layout.h"
 
@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-namespace dialog {
+namespace placed {
 
 inline const QString kFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
 inline constexpr double kDefaultPointSize = 9;
@@ -30,8 +30,18 @@ inline QRect pixelRect(layout::Twips twips)
     return {p.left, p.top, p.width, p.height};
 }
 
-// A transparent label at its design place with its design text. Labels not of
-// fixed size grow to their text, never below their designed box.
+// Labels not of fixed size grow to their text, never below their designed box,
+// so centred and right-aligned captions keep their place.
+inline void setCaption(QLabel* label, const QString& text)
+{
+    label->setText(text);
+    if (label->property("fixedSize").toBool())
+        return;
+    const QSize wanted = label->sizeHint();
+    label->resize(std::max(label->width(), wanted.width()), std::max(label->height(), wanted.height()));
+}
+
+// A transparent label at its design place with its design text.
 inline QLabel* placeLabel(const layout::Label& item, const QFont& face, QWidget* parent)
 {
     auto* label = new QLabel(QString::fromUtf8(item.text), parent);
@@ -49,11 +59,9 @@ inline QLabel* placeLabel(const layout::Label& item, const QFont& face, QWidget*
         break;
     }
     label->setGeometry(pixelRect(item.rect));
-    if (!item.fixedSize) {
-        const QSize wanted = label->sizeHint();
-        label->resize(std::max(label->width(), wanted.width()), std::max(label->height(), wanted.height()));
-    }
+    label->setProperty("fixedSize", item.fixedSize);
+    setCaption(label, label->text());
     return label;
 }
 
-} // namespace dialog
+} // namespace placed
