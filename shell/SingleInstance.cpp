@@ -3,12 +3,21 @@
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 
@@ -18,12 +27,73 @@ constexpr int kReachMilliseconds = 3000;
 constexpr int kRetryMilliseconds = 50;
 constexpr int kHashCharacters = 32;
 constexpr char kComeForward[] = "forward\n";
+// Connections a running instance lets wait before it accepts them.
+constexpr int kPendingConnections = 8;
+// The socket's permissions: its owner may connect, nobody else.
+constexpr mode_t kOwnerOnly = S_IRWXU;
 
 QString canonicalDirectory(const QString& programDir)
 {
     const QFileInfo info(programDir);
     const QString canonical = info.canonicalFilePath();
     return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+// False when `path` does not fit a socket address (108 bytes on Linux).
+bool toSocketAddress(const QString& path, sockaddr_un& address)
+{
+    const QByteArray encoded = QFile::encodeName(path);
+    if (encoded.isEmpty() || encoded.size() >= qsizetype(sizeof(address.sun_path)))
+        return false;
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, encoded.constData(), encoded.size());
+    return true;
+}
+
+// A non-blocking listening socket at `path`, or -1. It is bound and made
+// owner-only in a private directory beside `path` (its path shorter than
+// `path`'s) and only then moved into place, over any socket an ended instance
+// left, so that nobody else can connect in between.
+int listenAt(const QString& path)
+{
+    sockaddr_un address;
+    if (!toSocketAddress(path, address))
+        return -1;
+    const QTemporaryDir staging(QFileInfo(path).path() + QStringLiteral("/zizidoza-XXXXXX"));
+    if (!staging.isValid() || !toSocketAddress(staging.filePath(QStringLiteral("s")), address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    const bool listening = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+                           ::listen(fd, kPendingConnections) == 0 && ::chmod(address.sun_path, kOwnerOnly) == 0 &&
+                           ::rename(address.sun_path, QFile::encodeName(path).constData()) == 0;
+    if (!listening) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Asks the instance listening at `path` to come forward; false when none
+// could be reached just now.
+bool askToComeForward(const QString& path)
+{
+    sockaddr_un address;
+    if (!toSocketAddress(path, address))
+        return false;
+    // Non-blocking: an instance that accepts nothing cannot hold this start up.
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+    // The connection is the request; the words only say what it is. A peer that
+    // has already closed costs an error here, never a signal.
+    if (reached)
+        (void)::send(fd, kComeForward, sizeof(kComeForward) - 1, MSG_NOSIGNAL);
+    ::close(fd);
+    return reached;
 }
 
 } // namespace
@@ -46,12 +116,21 @@ SingleInstance::SingleInstance(const QString& programDir, const QString& runtime
         m_runtimeDir = QDir::tempPath();
 }
 
-SingleInstance::~SingleInstance() = default;
+SingleInstance::~SingleInstance()
+{
+    release();
+}
 
 void SingleInstance::release()
 {
-    if (m_server)
-        m_server->close();
+    delete m_requests;
+    m_requests = nullptr;
+    if (m_listener >= 0) {
+        ::close(m_listener);
+        m_listener = -1;
+        QFile::remove(m_socketPath);
+        m_socketPath.clear();
+    }
     if (m_lock)
         m_lock->unlock();
 }
@@ -61,19 +140,21 @@ bool SingleInstance::claim()
     if (m_runtimeDir.isEmpty() || !QDir(m_runtimeDir).exists())
         return true;
     const QString base = m_runtimeDir + QLatin1Char('/') + m_key;
-    const QString socketName = base + QStringLiteral(".socket");
+    const QString socketPath = base + QStringLiteral(".socket");
 
     m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
     // Held for the whole run, however long: only a lock whose process has gone
     // is stale.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
-        // A socket left by an instance that ended without removing it.
-        QLocalServer::removeServer(socketName);
-        m_server = new QLocalServer(this);
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptRequests);
-        m_server->listen(socketName);
+        // Without a socket (a path too long for one, say) the program still runs;
+        // a later start then waits its while and ends.
+        m_listener = listenAt(socketPath);
+        if (m_listener >= 0) {
+            m_socketPath = socketPath;
+            m_requests = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+            connect(m_requests, &QSocketNotifier::activated, this, &SingleInstance::acceptRequests);
+        }
         return true;
     }
     if (m_lock->error() != QLockFile::LockFailedError)
@@ -81,26 +162,29 @@ bool SingleInstance::claim()
 
     const QDeadlineTimer deadline(kReachMilliseconds);
     while (!deadline.hasExpired()) {
-        QLocalSocket socket;
-        socket.connectToServer(socketName);
-        if (socket.waitForConnected(kRetryMilliseconds)) {
-            socket.write(kComeForward);
-            socket.waitForBytesWritten(kRetryMilliseconds);
-            socket.disconnectFromServer();
+        if (askToComeForward(socketPath))
             return false;
-        }
         QThread::msleep(kRetryMilliseconds);
     }
     return false;
 }
 
+// Each connection is one request; nothing is read from it.
 void SingleInstance::acceptRequests()
 {
-    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-        if (socket->state() == QLocalSocket::UnconnectedState)
-            socket->deleteLater();
-        else
-            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        emit activationRequested();
+    for (;;) {
+        const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd >= 0) {
+            ::close(fd);
+            emit activationRequested();
+            continue;
+        }
+        if (errno == EINTR || errno == ECONNABORTED)
+            continue;
+        // Nothing more waiting; or a failure (out of descriptors) that would
+        // otherwise wake this at once again and again: requests stop coming.
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            m_requests->setEnabled(false);
+        return;
     }
 }

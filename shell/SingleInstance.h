@@ -4,15 +4,18 @@
 // later start finds the lock taken, asks the running one through the socket to
 // come forward, and ends without having touched a file of the program
 // directory. Both live in the user's runtime directory, so the lock and the
-// socket are the user's own.
+// socket are the user's own; the socket is made reachable by its owner only.
+//
+// The socket is a plain Unix-domain stream socket watched by a QSocketNotifier:
+// Qt Network, with the libraries it brings, is not loaded at every start for it.
 
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 // The name the lock and the socket of `programDir` bear: the same for every
 // spelling of the directory's path (relative, with "..", through a symbolic link).
@@ -32,7 +35,7 @@ public:
     bool claim();
 
     // Gives the lock and the socket up, for a process about to end at once
-    // without running destructors.
+    // without running destructors. Also done on destruction.
     void release();
 
 signals:
@@ -45,5 +48,7 @@ private:
     QString m_key;
     QString m_runtimeDir;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer* m_server = nullptr;
+    QString m_socketPath;                  // where this instance listens; empty when it does not
+    int m_listener = -1;                   // the listening socket's descriptor
+    QSocketNotifier* m_requests = nullptr; // tells when a later start connects
 };

@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
@@ -53,6 +55,8 @@ private slots:
     void otherDirectoriesRunSideBySide();
     void claimSucceedsOnceTheFirstHasGone();
     void releaseLeavesNoLockBehind();
+    void socketIsReachableByItsOwnerOnly();
+    void socketLeftBehindIsReplaced();
     void firstWindowComesForward();
     void secondStartOfTheProgramExitsTouchingNothing();
 };
@@ -125,6 +129,41 @@ void TestSingleInstance::releaseLeavesNoLockBehind()
              qPrintable(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).join(',')));
     SingleInstance next(dir.path(), runtime.path());
     QVERIFY(next.claim());
+}
+
+// Nobody but the user may ask the window forward, and nothing of the socket's
+// making stays beside it.
+void TestSingleInstance::socketIsReachableByItsOwnerOnly()
+{
+    QTemporaryDir runtime;
+    ProgramDir dir;
+    SingleInstance first(dir.path(), runtime.path());
+    QVERIFY(first.claim());
+    const QString key = instanceKey(dir.path());
+    const QFileInfo socket(runtime.path() + QLatin1Char('/') + key + QStringLiteral(".socket"));
+    struct stat status {};
+    QCOMPARE(::stat(QFile::encodeName(socket.filePath()).constData(), &status), 0);
+    QVERIFY(S_ISSOCK(status.st_mode));
+    QCOMPARE(status.st_mode & (S_IRWXG | S_IRWXO), mode_t(0));
+    QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
+             (QStringList{key + QStringLiteral(".lock"), key + QStringLiteral(".socket")}));
+}
+
+// An instance that died leaves its socket; the next one listens in its place.
+void TestSingleInstance::socketLeftBehindIsReplaced()
+{
+    QTemporaryDir runtime;
+    ProgramDir dir;
+    QFile left(runtime.path() + QLatin1Char('/') + instanceKey(dir.path()) + QStringLiteral(".socket"));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    left.close();
+    SingleInstance first(dir.path(), runtime.path());
+    QVERIFY(first.claim());
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    SingleInstance second(dir.path(), runtime.path());
+    QVERIFY(!second.claim());
+    QVERIFY(asked.wait(5000));
+    QCOMPARE(asked.count(), 1);
 }
 
 void TestSingleInstance::firstWindowComesForward()
