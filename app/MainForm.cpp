@@ -7,6 +7,7 @@
 #include "app/MonthGrid.h"
 #include "app/OutlineBox.h"
 #include "app/WindowGeometry.h"
+#include "assets/zizidoza.xpm"
 #include "schedule/DayList.h"
 
 #include <QAction>
@@ -54,7 +55,9 @@ MainForm::MainForm(MainFormSeams seams, QWidget* parent) : QWidget(parent), m_se
     installFontSubstitutions();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramTitle);
-    setWindowIcon(QIcon(QStringLiteral(":/assets/zizidoza.ico")));
+    // The colour image of :/assets/zizidoza.ico, compiled in: decoding the .ico
+    // itself would load Qt's ICO plug-in at every start.
+    setWindowIcon(QIcon(QPixmap(kProgramIconXpm)));
     setFont(placed::font(placed::kDefaultPointSize, false));
 
     createControls();

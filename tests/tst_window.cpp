@@ -66,6 +66,7 @@ private slots:
 
     void startsFrameless();
     void trayIconAtStartUp();
+    void windowAndTrayShowTheProgramIcon();
     void trayNotifications_data();
     void trayNotifications();
     void miniThenTrayClick();
@@ -198,6 +199,25 @@ void TestWindow::trayIconAtStartUp()
     QVERIFY(!icon->icon().isNull());
     QCOMPARE(icon->contextMenu(), form.task);
     QVERIFY(!form.Hukki->isEnabled());
+}
+
+// The window and the tray show the colour image of the program's icon file,
+// pixel for pixel.
+void TestWindow::windowAndTrayShowTheProgramIcon()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    const auto shown = [](const QIcon& icon) {
+        return icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QImage expected = shown(QIcon(QStringLiteral(":/assets/zizidoza.ico")));
+    QCOMPARE(expected.size(), QSize(32, 32));
+    QCOMPARE(form.windowIcon().availableSizes(), QList<QSize>{QSize(32, 32)});
+    QCOMPARE(shown(form.windowIcon()), expected);
+    QSystemTrayIcon* tray = trayOf(form);
+    QVERIFY(tray);
+    QCOMPARE(shown(tray->icon()), expected);
 }
 
 void TestWindow::trayNotifications_data()

@@ -1,5 +1,6 @@
-// drawfaces: draws the built-in window faces, the icons and the blue sample
-// skin from the layout table, so that every face stands on its hot area.
+// drawfaces: draws the built-in window faces, the icons (and an XPM copy of the
+// program icon's colour image) and the blue sample skin from the layout table,
+// so that every face stands on its hot area.
 //
 //   drawfaces SOURCE_DIR           writes SOURCE_DIR/assets/ and SOURCE_DIR/skins/blue/
 //   drawfaces --check SOURCE_DIR   reads those files back the way the program
@@ -14,6 +15,7 @@
 #include "tools/FacePainter.h"
 #include "tools/Icons.h"
 #include "tools/Quantizer.h"
+#include "tools/XpmFile.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -223,8 +225,11 @@ void drawAll(const QDir& root)
     writeFile(root.filePath("assets/nomal2.bmp"), bitmap(dialogFace(green, font)));
     writeFile(root.filePath("assets/about.bmp"), bitmap(aboutFace(beige, font)));
     // The colour image first: readers that take one image take the first.
+    const faces::IconImage programIcon = iconImage(faces::programIcon(), 8);
     writeFile(root.filePath("assets/zizidoza.ico"),
-              faces::icoFile({iconImage(faces::programIcon(), 8), iconImage(faces::programIconMono(), 1)}));
+              faces::icoFile({programIcon, iconImage(faces::programIconMono(), 1)}));
+    // The image of it that the windows show, for the program to decode without a plug-in.
+    writeFile(root.filePath("assets/zizidoza.xpm"), faces::xpmSource(programIcon, "kProgramIconXpm"));
     writeFile(root.filePath("assets/about.ico"), faces::icoFile({iconImage(faces::aboutIcon(), 4)}));
 
     const QString skinDir = QStringLiteral("skins/") + kBlueSkin.mainName + QLatin1Char('/');
@@ -313,6 +318,26 @@ void checkIcon(const QString& path, const QList<int>& bits)
            path + QStringLiteral(": QIcon shows %1 colours").arg(colours.size()));
 }
 
+// The XPM copy must show what QIcon shows of the icon file: the same pixels
+// where the icon is opaque, and the same transparent ones.
+void checkIconCopy(const QString& copyPath, const QString& iconPath)
+{
+    const QImage copy = QImage(copyPath, "XPM").convertToFormat(QImage::Format_ARGB32);
+    const QImage shown = QIcon(iconPath).pixmap(faces::kIconSize).toImage().convertToFormat(QImage::Format_ARGB32);
+    expect(!copy.isNull() && copy.size() == shown.size(), copyPath + ": not an image the size of " + iconPath);
+    if (copy.size() != shown.size())
+        return;
+    int differing = 0;
+    for (int y = 0; y < copy.height(); ++y)
+        for (int x = 0; x < copy.width(); ++x) {
+            const QRgb a = copy.pixel(x, y);
+            const QRgb b = shown.pixel(x, y);
+            if (qAlpha(a) != qAlpha(b) || (qAlpha(a) != 0 && a != b))
+                ++differing;
+        }
+    expect(differing == 0, copyPath + QStringLiteral(": %1 pixels differ from %2").arg(differing).arg(iconPath));
+}
+
 void checkSkin(const QString& path, const SkinBitmaps& expected)
 {
     SkinBitmaps read;
@@ -332,6 +357,7 @@ int checkAll(const QDir& root)
     checkBitmap(root.filePath("assets/nomal2.bmp"), dialogSize);
     checkBitmap(root.filePath("assets/about.bmp"), QSize(layout::kForm2BitmapWidth, layout::kForm2BitmapHeight));
     checkIcon(root.filePath("assets/zizidoza.ico"), {8, 1});
+    checkIconCopy(root.filePath("assets/zizidoza.xpm"), root.filePath("assets/zizidoza.ico"));
     checkIcon(root.filePath("assets/about.ico"), {4});
 
     const QString skinDir = QStringLiteral("skins/") + kBlueSkin.mainName + QLatin1Char('/');
