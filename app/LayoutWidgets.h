@@ -2,6 +2,7 @@
 // Widgets placed from the layout table (app/Layout.h), in the face the layout
 // was drawn for: what the main window and its two dialogs share.
 
+#include "app/InstalledFamilies.h"
 #include "app/Layout.h"
 
 #include <QFont>
@@ -13,11 +14,18 @@
 namespace placed {
 
 inline const QString kFontFamily = QStringLiteral("ＭＳ Ｐゴシック");
+// The face the layout was drawn for, then its metric-compatible stand-ins.
+inline const QStringList kFontFamilies = {kFontFamily, QStringLiteral("IPAPGothic"),
+                                          QStringLiteral("Noto Sans CJK JP")};
 inline constexpr double kDefaultPointSize = 9;
 
+// The first of kFontFamilies installed, the later ones standing in for glyphs it
+// lacks. The fonts installed are looked at once, at the first call.
 inline QFont font(double points, bool bold)
 {
-    QFont face(kFontFamily);
+    static const QStringList families = installedFamilies(kFontFamilies);
+    QFont face(families.constFirst());
+    face.setFamilies(families);
     face.setPointSizeF(points);
     face.setBold(bold);
     face.setStyleStrategy(QFont::PreferAntialias);

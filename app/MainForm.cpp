@@ -41,18 +41,11 @@ void ensureBackground(QPixmap& background)
         background = QPixmap(kBuiltInBackground);
 }
 
-// Metric-compatible stand-ins where the face the layout was drawn for is not installed.
-void installFontSubstitutions()
-{
-    QFont::insertSubstitutions(placed::kFontFamily, {QStringLiteral("IPAPGothic"), QStringLiteral("Noto Sans CJK JP")});
-}
-
 } // namespace
 
 MainForm::MainForm(MainFormSeams seams, QWidget* parent) : QWidget(parent), m_seams(std::move(seams))
 {
     initAssets();
-    installFontSubstitutions();
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(kProgramTitle);
     // The colour image of :/assets/zizidoza.ico, compiled in: decoding the .ico
