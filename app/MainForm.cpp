@@ -9,6 +9,7 @@
 #include "app/WindowGeometry.h"
 #include "assets/zizidoza.xpm"
 #include "schedule/DayList.h"
+#include "shell/BitmapFile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -38,7 +39,7 @@ const QString kBuiltInBackground = QStringLiteral(":/assets/nomal.bmp");
 void ensureBackground(QPixmap& background)
 {
     if (background.isNull())
-        background = QPixmap(kBuiltInBackground);
+        background = readBitmap(kBuiltInBackground);
 }
 
 } // namespace

@@ -234,13 +234,21 @@ private:
     void skinOpenClicked();
     // Reads the skin file at `path` into skinRec and applies its bitmaps, the
     // main window's first; stops silently at the first failure, keeping what was
-    // done before it.
+    // done before it. The dialog's bitmap is checked (its headers) here and
+    // decoded when the dialog opens.
     void applySkinFile(const QString& path);
+    // Decodes the waiting m_dialogBitmapFile into m_dialogBitmap, which stays as
+    // it is when that fails.
+    void decodeWaitingDialogBitmap();
     void restoreFromTray(); // shown, in front, with the keyboard focus
 
     SiteList siteList;          // the ten favourite sites
     SkinRecord skinRec;         // the skin file last applied
     QPixmap m_dialogBitmap;     // background of the favourite-site dialog for the rest of the run
+    // A skin's dialog bitmap whose headers were read when the skin was applied,
+    // waiting to be decoded when the dialog opens or another skin's takes its
+    // place. Empty when none waits.
+    QString m_dialogBitmapFile;
     QIcon m_trayIconImage;      // the icon the tray record points to
     NotifyIconData m_trayRecord; // the tray icon record, from start-up to exit
 

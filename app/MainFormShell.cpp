@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/HotArea.h"
+#include "shell/BitmapFile.h"
 #include "shell/Form1.h"
 #include "shell/Form2.h"
 #include "shell/Module1.h"
@@ -20,7 +21,10 @@ const QString kBuiltInDialogBitmap = QStringLiteral(":/assets/nomal2.bmp");
 // Skin bitmaps are Windows bitmaps, whatever their names say.
 bool loadBitmap(const std::optional<QString>& path, QPixmap& bitmap)
 {
-    return path && bitmap.load(*path, "BMP");
+    if (!path)
+        return false;
+    bitmap = readBitmap(*path);
+    return !bitmap.isNull();
 }
 
 } // namespace
@@ -191,9 +195,11 @@ void MainForm::SiteClicked(int index)
 
 void MainForm::sdClicked()
 {
-    // The built-in face is decoded only when the dialog first opens with no skin in force.
+    // Decoded when the dialog first needs them: the skin's bitmap, else the
+    // built-in face.
+    decodeWaitingDialogBitmap();
     if (m_dialogBitmap.isNull())
-        m_dialogBitmap = QPixmap(kBuiltInDialogBitmap);
+        m_dialogBitmap = readBitmap(kBuiltInDialogBitmap);
     const SiteList before = siteList;
     Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenSize(), this);
     connect(&dialog, &Form1::siteCaptionChanged, this,
@@ -212,12 +218,13 @@ void MainForm::NomalClicked()
     settings.useSkin = kFlagOff;
     QPixmap main;
     if (!loadBitmap(normalMainBitmapPath(m_seams.programDir), main))
-        main = QPixmap(kBuiltInMainBitmap);
+        main = readBitmap(kBuiltInMainBitmap);
     setBackground(main);
     QPixmap dialog;
     if (!loadBitmap(normalDialogBitmapPath(m_seams.programDir), dialog))
-        dialog = QPixmap(kBuiltInDialogBitmap);
+        dialog = readBitmap(kBuiltInDialogBitmap);
     m_dialogBitmap = dialog;
+    m_dialogBitmapFile.clear();
 }
 
 void MainForm::skinOpenClicked()
@@ -240,8 +247,20 @@ void MainForm::applySkinFile(const QString& path)
     if (!loadBitmap(skinBitmapPath(m_seams.programDir, skinRec.mainBitmap), main))
         return;
     setBackground(main);
-    QPixmap dialog;
-    if (!loadBitmap(skinBitmapPath(m_seams.programDir, skinRec.dialogBitmap), dialog))
+    // Only the favourite-site dialog shows this one: its pixels wait until it opens.
+    const std::optional<QString> dialog = skinBitmapPath(m_seams.programDir, skinRec.dialogBitmap);
+    if (!dialog || !hasBitmapHeader(*dialog))
         return;
-    m_dialogBitmap = dialog;
+    decodeWaitingDialogBitmap();
+    m_dialogBitmapFile = *dialog;
+}
+
+void MainForm::decodeWaitingDialogBitmap()
+{
+    if (m_dialogBitmapFile.isEmpty())
+        return;
+    const QPixmap bitmap = readBitmap(m_dialogBitmapFile);
+    if (!bitmap.isNull())
+        m_dialogBitmap = bitmap;
+    m_dialogBitmapFile.clear();
 }

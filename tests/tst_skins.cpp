@@ -24,6 +24,8 @@ const QColor kRed(200, 30, 30);
 const QColor kPink(250, 170, 170);
 const QColor kNormalGreen(10, 120, 10);
 const QColor kNormalGrey(90, 90, 90);
+// A Windows bitmap's file header and information header.
+constexpr int kBitmapHeadersBytes = 14 + 40;
 
 bool writeSkin(const QString& path, const QString& main, const QString& dialog)
 {
@@ -101,6 +103,8 @@ private slots:
     void unreadableSkinInForceAtStartUp_data();
     void unreadableSkinInForceAtStartUp();
     void otherSizeIsDrawnFromTheTopLeft();
+    void dialogBitmapIsDecodedWhenTheDialogFirstOpens();
+    void dialogBitmapGoneBeforeTheDialogOpens();
 
 private:
     BuiltIn m_builtIn;
@@ -224,6 +228,8 @@ void TestSkins::failuresKeepWhatWasDone_data()
     QTest::newRow("dialog outside the skin folder") << "a.skn" << "blue" << "../outside" << true;
     QTest::newRow("empty base names") << "a.skn" << "" << "" << false;
     QTest::newRow("not a bitmap") << "a.skn" << "text" << "blue2" << false;
+    QTest::newRow("dialog not a bitmap") << "a.skn" << "blue" << "text" << true;
+    QTest::newRow("dialog without pixels") << "a.skn" << "blue" << "bare" << true;
 }
 
 void TestSkins::failuresKeepWhatWasDone()
@@ -239,6 +245,10 @@ void TestSkins::failuresKeepWhatWasDone()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a bitmap");
     text.close();
+    // The headers of a bitmap and none of its pixels.
+    const QString bare = dirs.program.file(QStringLiteral("skin/bare.bmp"));
+    QVERIFY(writeBitmap(bare, kDialogSize, kBlue));
+    QVERIFY(QFile::resize(bare, kBitmapHeadersBytes));
     const QString path = skinFile.isEmpty() ? dirs.skinFile(QStringLiteral("missing"))
                                             : dirs.elsewhere.path() + QLatin1Char('/') + skinFile;
     if (!skinFile.isEmpty())
@@ -298,6 +308,42 @@ void TestSkins::otherSizeIsDrawnFromTheTopLeft()
     QVERIFY(shown.pixelColor(5, 60) != kBlue);
     QCOMPARE(form.size(), QSize(448, 345));
     QCOMPARE(dialogShows(form), kPaleBlue);
+}
+
+// The skin's dialog bitmap is read when the dialog first opens, not at
+// start-up, and kept for the rest of the run.
+void TestSkins::dialogBitmapIsDecodedWhenTheDialogFirstOpens()
+{
+    SkinDirs dirs;
+    SettingsRecord s;
+    s.useSkin = kFlagOn;
+    s.skinPath = dirs.skinFile(QStringLiteral("blue"));
+    QVERIFY(writeSettings(dirs.program, s));
+    FormHarness h(dirs.program.path(), kStart);
+    MainForm& form = h.load();
+    QCOMPARE(mainShows(form), kBlue);
+    const QString dialogBitmap = dirs.program.file(QStringLiteral("skin/blue2.bmp"));
+    QVERIFY(writeBitmap(dialogBitmap, kDialogSize, kPink));
+    QCOMPARE(dialogShows(form), kPink);
+    QVERIFY(writeBitmap(dialogBitmap, kDialogSize, kPaleBlue));
+    QCOMPARE(dialogShows(form), kPink);
+}
+
+// One that cannot be read by then leaves the face shown before the skin: at
+// start-up, the built-in one.
+void TestSkins::dialogBitmapGoneBeforeTheDialogOpens()
+{
+    SkinDirs dirs;
+    SettingsRecord s;
+    s.useSkin = kFlagOn;
+    s.skinPath = dirs.skinFile(QStringLiteral("blue"));
+    QVERIFY(writeSettings(dirs.program, s));
+    FormHarness h(dirs.program.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/blue2.bmp"))));
+    QCOMPARE(mainShows(form), kBlue);
+    QCOMPARE(dialogShows(form), m_builtIn.dialog);
+    QVERIFY(h.services.messages.isEmpty());
 }
 
 QTEST_MAIN(TestSkins)
