@@ -282,12 +282,19 @@ void MainForm::setBackground(const QPixmap& bitmap)
 
 // A paint before the skin step (under a message box of the start-up) shows the
 // built-in bitmap.
-void MainForm::paintEvent(QPaintEvent*)
+void MainForm::paintEvent(QPaintEvent* event)
 {
     ensureBackground(m_background);
     QPainter painter(this);
-    painter.fillRect(rect(), palette().color(QPalette::Window));
-    painter.drawPixmap(0, 0, m_background);
+    // Rectangle by rectangle of the region to paint (the window less its opaque
+    // controls): each is a plain copy of the bitmap. One draw clipped to the whole
+    // uneven region would be blended line by line on worker threads that Qt
+    // starts for it and keeps for half a minute.
+    for (const QRect& part : event->region()) {
+        painter.setClipRect(part);
+        painter.fillRect(part, palette().color(QPalette::Window));
+        painter.drawPixmap(0, 0, m_background);
+    }
 }
 
 void MainForm::centre()
