@@ -25,7 +25,8 @@ bool standInInstalled()
     return QFontDatabase::hasFamily(kStandIn);
 }
 
-// The faces that draw `text` in `font`, run by run: "face/style".
+// The faces that draw `text` in `font` ("face/style"), sorted: glyph runs come
+// grouped by face in no set order.
 QStringList facesDrawing(const QString& text, const QFont& font)
 {
     QTextLayout layout(text, font);
@@ -35,6 +36,7 @@ QStringList facesDrawing(const QString& text, const QFont& font)
     QStringList faces;
     for (const QGlyphRun& run : layout.glyphRuns())
         faces.append(run.rawFont().familyName().toLower() + QLatin1Char('/') + run.rawFont().styleName());
+    faces.sort();
     return faces;
 }
 
@@ -89,8 +91,8 @@ void TestFontFamilies::installedFamilies()
 }
 
 // The same faces for the captions, and the same stand-ins for glyphs the face
-// lacks (hangul is not in IPAPGothic), as the design face asked for with the
-// stand-ins as its substitutes.
+// lacks (hangul and ∑ are not in IPAPGothic), as the design face asked for with
+// the stand-ins as its substitutes.
 void TestFontFamilies::placedFontDrawsAsTheSubstitutedRequest_data()
 {
     QTest::addColumn<QString>("text");
@@ -98,6 +100,8 @@ void TestFontFamilies::placedFontDrawsAsTheSubstitutedRequest_data()
     QTest::newRow("caption, bold") << QStringLiteral("見出し ミニ 2026年") << true;
     QTest::newRow("entry, regular") << QStringLiteral("会議 ﾃｽﾄ ①") << false;
     QTest::newRow("hangul") << QStringLiteral("가나다") << false;
+    // In code page 932 (0x8794), so in stored entries, and not in IPAPGothic.
+    QTest::newRow("n-ary sum") << QStringLiteral("∑ 合計") << false;
     QTest::newRow("symbols") << QStringLiteral("∮⊕ ℵ") << true;
 }
 
