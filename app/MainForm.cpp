@@ -1,5 +1,6 @@
 #include "app/MainForm.h"
 
+#include "app/BuiltInAssets.h"
 #include "app/ClickLabel.h"
 #include "app/HotArea.h"
 #include "app/Layout.h"
@@ -9,6 +10,7 @@
 #include "app/WindowGeometry.h"
 #include "assets/zizidoza.xpm"
 #include "schedule/DayList.h"
+#include "shell/Module1.h"
 #include "shell/BitmapFile.h"
 
 #include <QAction>
@@ -32,14 +34,13 @@ static void initAssets()
 namespace {
 
 const QString kProgramTitle = QStringLiteral("ZIzidoza");
-const QString kBuiltInBackground = QStringLiteral(":/assets/nomal.bmp");
 
 // The built-in bitmap is decoded only when no skin has given the window one: with
 // a skin in force it would be decoded at every start only to be replaced.
 void ensureBackground(QPixmap& background)
 {
     if (background.isNull())
-        background = readBitmap(kBuiltInBackground);
+        background = readBitmap(kBuiltInMainBitmap);
 }
 
 } // namespace
@@ -214,7 +215,7 @@ void MainForm::load()
 
 void MainForm::startUp()
 {
-    ToggleFrame(this);
+    Module1::ToggleFrame(this);
 
     setFullPreset();
     centre();

@@ -201,7 +201,6 @@ private:
 
     // ---- Window handling, tray, favourites, skins, about box (MainFormShell.cpp) ----
     void wireShell();
-    void ToggleFrame(QWidget* window); // start-up: title bar and sizing border removed
     void readFavourites();             // start-up: favourites and their menu captions
     void applySkinInForce();           // start-up
     void applyCompactViewAtStart();    // start-up

@@ -1,10 +1,10 @@
 #include "app/MainForm.h"
 
+#include "app/BuiltInAssets.h"
 #include "app/HotArea.h"
 #include "shell/BitmapFile.h"
 #include "shell/Form1.h"
 #include "shell/Form2.h"
-#include "shell/Module1.h"
 #include "shell/WindowsShim.h"
 
 #include <QAction>
@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kBuiltInMainBitmap = QStringLiteral(":/assets/nomal.bmp");
-const QString kBuiltInDialogBitmap = QStringLiteral(":/assets/nomal2.bmp");
 
 // Skin bitmaps are Windows bitmaps, whatever their names say.
 bool loadBitmap(const std::optional<QString>& path, QPixmap& bitmap)
@@ -44,11 +42,6 @@ void MainForm::wireShell()
     connect(Hukki, &QAction::triggered, this, &MainForm::HukkiClicked);
     connect(VerJ, &QAction::triggered, this, &MainForm::VerReleased);
     connect(Qu, &QAction::triggered, this, &MainForm::QuClicked);
-}
-
-void MainForm::ToggleFrame(QWidget* window)
-{
-    Module1::ToggleFrame(window);
 }
 
 void MainForm::readFavourites()
