@@ -346,6 +346,11 @@ bool MainForm::SaveDay()
     // what the file holds by the same entries (or, after a failed read, by none).
     if (dayRec == m_dayAsRead)
         return true;
+    if (unreadFileInTheWay(m_seams.programDir, selectedDate(), m_dayRead)) {
+        reportFileFailure(QStringLiteral("予定を保存できませんでした。"), m_dayRead.path(),
+                          QStringLiteral("読み込めなかったファイルは上書きしません"));
+        return false;
+    }
     const records::Status status = saveDay(m_seams.programDir, selectedDate(), dayRec);
     if (status) {
         m_dayAsRead = dayRec;
@@ -357,10 +362,10 @@ bool MainForm::SaveDay()
 
 void MainForm::DayChenge()
 {
-    const records::Status status = loadDay(m_seams.programDir, selectedDate(), dayRec);
+    m_dayRead = loadDay(m_seams.programDir, selectedDate(), dayRec);
     m_dayAsRead = dayRec;
-    if (!status && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("予定を読み込めませんでした。"), status.path(), status.reason());
+    if (!m_dayRead && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("予定を読み込めませんでした。"), m_dayRead.path(), m_dayRead.reason());
     ShowS();
 }
 

@@ -102,6 +102,7 @@ private:
     MainFormSeams m_seams;
     QPixmap m_background;
     DayRecord m_dayAsRead; // dayRec as last read or saved: tells whether the day changed
+    records::Status m_dayRead = records::Status::success(); // the outcome of the last read of the selected day's file
     bool m_dataDirectoryFailed = false;
     QString m_dataDirectoryReason;
     bool m_ended = false;

@@ -10,6 +10,7 @@ namespace records {
 namespace {
 
 std::optional<qsizetype> g_failAfterBytes;
+std::optional<QString> g_failReadsOf;
 
 } // namespace
 
@@ -21,6 +22,8 @@ Status readExistingFile(const QString& path, QByteArray& bytes, qsizetype maxByt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(path, file.errorString());
+    if (g_failReadsOf && *g_failReadsOf == path)
+        return Status::failure(path, QStringLiteral("Input/output error"));
     // A value never needs more than its largest encoding: a huge file costs no
     // more than that.
     bytes = file.read(std::min<qint64>(file.size(), maxBytes));
@@ -73,6 +76,11 @@ Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
 void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes)
 {
     g_failAfterBytes = bytes;
+}
+
+void failReadsOfForTesting(std::optional<QString> path)
+{
+    g_failReadsOf = std::move(path);
 }
 
 } // namespace records

@@ -37,4 +37,10 @@ Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes);
 // file; shorter writes succeed. std::nullopt restores normal writing.
 void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes);
 
+// Test seam standing for a file that is there but cannot be read back (another
+// user's, a failing disk): while set, reading the file at exactly this path
+// fails after it was opened, with the system's reason for an I/O error.
+// std::nullopt restores normal reading.
+void failReadsOfForTesting(std::optional<QString> path);
+
 } // namespace records

@@ -48,3 +48,11 @@ records::Status saveDay(const QString& programDir, DayDate date, const DayRecord
 {
     return records::WriteRecord(dayFilePathForWriting(programDir, date), record);
 }
+
+bool unreadFileInTheWay(const QString& programDir, DayDate date, const records::Status& read)
+{
+    if (read.ok() || read.path() != dayFilePathForWriting(programDir, date))
+        return false;
+    const QFileInfo target(read.path());
+    return target.exists() || target.isSymLink();
+}

@@ -39,3 +39,10 @@ QString dayFilePathForWriting(const QString& programDir, DayDate date);
 // empty. On failure `record` stays cleared.
 records::Status loadDay(const QString& programDir, DayDate date, DayRecord& record);
 records::Status saveDay(const QString& programDir, DayDate date, const DayRecord& record);
+
+// Whether saving the day would replace a file that `read`, the outcome of the
+// day's loadDay, found there but could not read: another user's file, one the
+// disk fails to give back, a directory. What it holds was never shown, and a save
+// over it would lose it unseen. A failed read of a file that is not there, or of
+// an old-form file (which a save leaves in place), is no such file.
+bool unreadFileInTheWay(const QString& programDir, DayDate date, const records::Status& read);

@@ -2,7 +2,8 @@
 // that fails (the disk full half-way through, a directory standing where the
 // file goes) is reported with the file and the reason, leaves the previous file
 // whole, and keeps what the user entered on screen; the day is not left. The
-// favourites file is written whenever the site dialog closes.
+// favourites file is written whenever the site dialog closes. A day file that is
+// there but could not be read is never saved over.
 
 #include "Clicks.h"
 #include "ShellFixtures.h"
@@ -21,6 +22,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTest>
 
 namespace {
@@ -103,7 +105,8 @@ class TestFailingDisk : public QObject {
 private slots:
     void dayFailingAtTravelIsReportedAndNotLeft_data();
     void dayFailingAtTravelIsReportedAndNotLeft();
-    void dayWithADirectoryInTheWayIsNotLeft();
+    void unreadDayInTheWayIsKept_data();
+    void unreadDayInTheWayIsKept();
     void dayFailingAtExitIsReportedAndOldFileKept();
     void unchangedDayAndMarksFailingTravelSilently();
     void marksFailingAtTravelAreReportedAndMonthKept();
@@ -157,25 +160,72 @@ void TestFailingDisk::dayFailingAtTravelIsReportedAndNotLeft()
     QVERIFY(f.nMonth != 12 || f.nDay != 5 || f.nYear != 2000);
 }
 
-void TestFailingDisk::dayWithADirectoryInTheWayIsNotLeft()
+void TestFailingDisk::unreadDayInTheWayIsKept_data()
 {
+    QTest::addColumn<QString>("inTheWay");
+    QTest::addColumn<QString>("unreadFile");
+    QTest::addColumn<QString>("readFailure");
+    QTest::addColumn<bool>("saves");
+    const QString ioError = QStringLiteral("Input/output error");
+    // Another user's file, or one the disk fails to give back: a save would
+    // replace it, unseen, by the entries added since.
+    QTest::newRow("file that cannot be read") << "file" << kDayFile << ioError << false;
+    QTest::newRow("directory") << "directory" << kDayFile << "is a directory" << false;
+    // A save writes the new-form file and leaves the old-form one as it is.
+    QTest::newRow("old-form file that cannot be read") << "file" << QStringLiteral("user/2000125") << ioError
+                                                        << true;
+}
+
+// A day whose file is there but could not be read shows empty, as told once. What
+// the user adds to it is not saved over that file: the save is refused and told,
+// the day is not left, the file stays as it was, at the move and at the exit.
+void TestFailingDisk::unreadDayInTheWayIsKept()
+{
+    QFETCH(QString, inTheWay);
+    QFETCH(QString, unreadFile);
+    QFETCH(QString, readFailure);
+    QFETCH(bool, saves);
     ProgramDir dir;
-    QVERIFY(QDir().mkpath(dir.file(kDayFile)));
+    const QString unread = dir.file(unreadFile);
+    if (inTheWay == QLatin1String("directory"))
+        QVERIFY(QDir().mkpath(unread));
+    else
+        QVERIFY(records::WriteRecord(unread, savedDay()).ok());
+    const QByteArray before = bytesOf(unread);
+    records::failReadsOfForTesting(unread);
+    const auto readsAgain = qScopeGuard([] { records::failReadsOfForTesting(std::nullopt); });
+
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
-    // Reading it failed already; that is told once, and the day shows empty.
-    QCOMPARE(h.services.messages.size(), 1);
-    QVERIFY(h.services.messages[0].text.startsWith(QStringLiteral("予定を読み込めませんでした。")));
+    verifyReported(h.services, QStringLiteral("予定を読み込めませんでした。"), unread, readFailure);
+    QCOMPARE(f.sList->count(), 0);
     h.services.messages.clear();
 
     addEntryOnScreen(f, QStringLiteral("歯医者"));
     release(f, QStringLiteral("bt2(1)"));
-    QCOMPARE(h.services.messages.size(), 1);
-    QVERIFY(h.services.messages[0].text.startsWith(kDaySaveFailed));
-    QVERIFY(h.services.messages[0].text.contains(QDir::toNativeSeparators(dir.file(kDayFile))));
+    if (saves) {
+        QCOMPARE(h.services.messages.size(), 0);
+        QCOMPARE(f.nMonth, 1);
+        DayRecord written;
+        QVERIFY(records::ReadRecord(dir.file(kDayFile), written).ok());
+        QCOMPARE(written.title[0], QStringLiteral("歯医者"));
+        QCOMPARE(bytesOf(unread), before);
+        return;
+    }
+    verifyReported(h.services, kDaySaveFailed, unread, QStringLiteral("読み込めなかったファイルは上書きしません"));
     QCOMPARE(f.nMonth, 12);
+    QCOMPARE(f.nDay, 5);
     QCOMPARE(listTexts(f.sList).size(), 1);
-    QVERIFY(QFileInfo(dir.file(kDayFile)).isDir());
+    QCOMPARE(f.dayRec.title[0], QStringLiteral("歯医者"));
+    QCOMPARE(bytesOf(unread), before);
+    QCOMPARE(QFileInfo(unread).isDir(), inTheWay == QLatin1String("directory"));
+
+    h.services.messages.clear();
+    f.close();
+    QCOMPARE(messagesContaining(h.services, kDaySaveFailed), 1);
+    QCOMPARE(bytesOf(unread), before);
+    QCOMPARE(QFileInfo(unread).isDir(), inTheWay == QLatin1String("directory"));
+    QCOMPARE(h.services.ended, 1);
 }
 
 void TestFailingDisk::dayFailingAtExitIsReportedAndOldFileKept()
