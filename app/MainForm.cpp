@@ -9,6 +9,7 @@
 #include "app/OutlineBox.h"
 #include "app/WindowGeometry.h"
 #include "assets/zizidoza.xpm"
+#include "records/FileIo.h"
 #include "schedule/DayList.h"
 #include "shell/Module1.h"
 #include "shell/BitmapFile.h"
@@ -346,12 +347,9 @@ bool MainForm::SaveDay()
     // what the file holds by the same entries (or, after a failed read, by none).
     if (dayRec == m_dayAsRead)
         return true;
-    if (unreadFileInTheWay(m_seams.programDir, selectedDate(), m_dayRead)) {
-        reportFileFailure(QStringLiteral("予定を保存できませんでした。"), m_dayRead.path(),
-                          QStringLiteral("読み込めなかったファイルは上書きしません"));
-        return false;
-    }
-    const records::Status status = saveDay(m_seams.programDir, selectedDate(), dayRec);
+    const records::Status status = unreadFileInTheWay(m_seams.programDir, selectedDate(), m_dayRead)
+                                       ? records::keptUnreadFile(m_dayRead)
+                                       : saveDay(m_seams.programDir, selectedDate(), dayRec);
     if (status) {
         m_dayAsRead = dayRec;
         return true;

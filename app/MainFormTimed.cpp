@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/HotArea.h"
+#include "records/FileIo.h"
 #include "schedule/PreviousDay.h"
 #include "schedule/Reminders.h"
 #include "schedule/StartupNotice.h"
@@ -47,10 +48,10 @@ void MainForm::takeReminderView()
 
 void MainForm::readSettings()
 {
-    const records::Status status = readSettingsFile(m_seams.programDir, settings);
+    m_settingsRead = readSettingsFile(m_seams.programDir, settings);
     m_settingsAsRead = settings;
-    if (!status && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("設定を読み込めませんでした。"), status.path(), status.reason());
+    if (!m_settingsRead && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("設定を読み込めませんでした。"), m_settingsRead.path(), m_settingsRead.reason());
 }
 
 void MainForm::showSettingMarks()
@@ -87,7 +88,9 @@ void MainForm::recordExitDate()
 
 void MainForm::writeSettings()
 {
-    const records::Status status = writeSettingsFile(m_seams.programDir, settings);
+    const records::Status status = records::unreadFileInTheWay(m_settingsRead)
+                                       ? records::keptUnreadFile(m_settingsRead)
+                                       : writeSettingsFile(m_seams.programDir, settings);
     // Only the exit date changes at every run; losing it alone is not worth a message.
     SettingsRecord choices = settings;
     choices.lastYear = m_settingsAsRead.lastYear;

@@ -73,6 +73,19 @@ Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
     return Status::success();
 }
 
+bool unreadFileInTheWay(const Status& read)
+{
+    if (read.ok())
+        return false;
+    const QFileInfo file(read.path());
+    return file.exists() || file.isSymLink();
+}
+
+Status keptUnreadFile(const Status& read)
+{
+    return Status::failure(read.path(), QStringLiteral("読み込めなかったファイルは上書きしません"));
+}
+
 void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes)
 {
     g_failAfterBytes = bytes;

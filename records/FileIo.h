@@ -32,6 +32,16 @@ Status readExistingFile(const QString& path, QByteArray& bytes,
 // file is removed.
 Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// Whether `read`, the outcome of reading a file, failed on a file that is there:
+// another user's, one the disk fails to give back, a directory in its place. What
+// it holds was never seen, and a write over it would replace that unseen; callers
+// keep it instead and report keptUnreadFile(read) as their write's failure. A
+// failed read of a file that is not there is no such file.
+bool unreadFileInTheWay(const Status& read);
+// The failure reported for a write not made over such a file: its path, and the
+// reason "読み込めなかったファイルは上書きしません".
+Status keptUnreadFile(const Status& read);
+
 // Test seam standing for a disk that fills up: while set, every atomic write of
 // more than this many bytes fails once this many have reached its temporary
 // file; shorter writes succeed. std::nullopt restores normal writing.

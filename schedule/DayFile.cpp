@@ -1,5 +1,6 @@
 #include "schedule/DayFile.h"
 
+#include "records/FileIo.h"
 #include "records/RecordFile.h"
 
 #include <QFileInfo>
@@ -51,8 +52,5 @@ records::Status saveDay(const QString& programDir, DayDate date, const DayRecord
 
 bool unreadFileInTheWay(const QString& programDir, DayDate date, const records::Status& read)
 {
-    if (read.ok() || read.path() != dayFilePathForWriting(programDir, date))
-        return false;
-    const QFileInfo target(read.path());
-    return target.exists() || target.isSymLink();
+    return read.path() == dayFilePathForWriting(programDir, date) && records::unreadFileInTheWay(read);
 }

@@ -41,8 +41,6 @@ records::Status loadDay(const QString& programDir, DayDate date, DayRecord& reco
 records::Status saveDay(const QString& programDir, DayDate date, const DayRecord& record);
 
 // Whether saving the day would replace a file that `read`, the outcome of the
-// day's loadDay, found there but could not read: another user's file, one the
-// disk fails to give back, a directory. What it holds was never shown, and a save
-// over it would lose it unseen. A failed read of a file that is not there, or of
-// an old-form file (which a save leaves in place), is no such file.
+// day's loadDay, found there but could not read (records::unreadFileInTheWay). A
+// failed read of an old-form file is no such file: a save leaves it in place.
 bool unreadFileInTheWay(const QString& programDir, DayDate date, const records::Status& read);

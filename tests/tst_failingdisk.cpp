@@ -2,8 +2,8 @@
 // that fails (the disk full half-way through, a directory standing where the
 // file goes) is reported with the file and the reason, leaves the previous file
 // whole, and keeps what the user entered on screen; the day is not left. The
-// favourites file is written whenever the site dialog closes. A day file that is
-// there but could not be read is never saved over.
+// favourites file is written whenever the site dialog closes. A data file that is
+// there but could not be read is never written over.
 
 #include "Clicks.h"
 #include "ShellFixtures.h"
@@ -113,6 +113,8 @@ private slots:
     void marksFailingAtExitAreReportedAndOldFileKept();
     void settingsFailingAtExitAreReportedAndOldFileKept();
     void favouritesFailingWhenTheDialogClosesAreReportedAndKept();
+    void otherUnreadFilesAreKept_data();
+    void otherUnreadFilesAreKept();
 };
 
 void TestFailingDisk::dayFailingAtTravelIsReportedAndNotLeft_data()
@@ -380,6 +382,75 @@ void TestFailingDisk::favouritesFailingWhenTheDialogClosesAreReportedAndKept()
     QVERIFY(loadFavourites(dir.path(), written).ok());
     QCOMPARE(written[0], saved[0]);
     QCOMPARE(written[1], (SiteEntry{QStringLiteral("ニュース"), QStringLiteral("https://example.com/")}));
+}
+
+void TestFailingDisk::otherUnreadFilesAreKept_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("readFailed");
+    QTest::addColumn<QString>("saveFailed");
+    QTest::newRow("marks") << kMarksFile << "印を読み込めませんでした。" << kMarksSaveFailed;
+    QTest::newRow("settings") << kSettingsFile << "設定を読み込めませんでした。" << kSettingsSaveFailed;
+    QTest::newRow("favourites") << kFavouritesFile << "お気に入りを読み込めませんでした。" << kFavouritesSaveFailed;
+}
+
+// The marks, settings and favourites files, there but unreadable, as the day file
+// above: told once when read, and never written over by what the user changes
+// since; each write refused is told with the file.
+void TestFailingDisk::otherUnreadFilesAreKept()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, readFailed);
+    QFETCH(QString, saveFailed);
+    const QString kept = QStringLiteral("読み込めなかったファイルは上書きしません");
+    ProgramDir dir;
+    const QString path = dir.file(file);
+    DayMarks marks{};
+    marks[10] = kMarked;
+    SettingsRecord settings;
+    settings.notifyOnTime = kFlagOn;
+    SiteList sites;
+    sites[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
+    QVERIFY(records::WriteRecord(dir.file(kMarksFile), marks).ok());
+    QVERIFY(records::WriteRecord(dir.file(kSettingsFile), settings).ok());
+    QVERIFY(saveFavourites(dir.path(), sites).ok());
+    const QByteArray before = bytesOf(path);
+    records::failReadsOfForTesting(path);
+    const auto readsAgain = qScopeGuard([] { records::failReadsOfForTesting(std::nullopt); });
+
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    verifyReported(h.services, readFailed, path, QStringLiteral("Input/output error"));
+    h.services.messages.clear();
+
+    if (file == kMarksFile) {
+        release(f, dayCellName(cellOfDay(f, 20)), Qt::RightButton);
+        release(f, QStringLiteral("bt2(1)"));
+        verifyReported(h.services, saveFailed, path, kept);
+        QCOMPARE(f.nMonth, 12);
+        h.services.messages.clear();
+        f.close();
+        QCOMPARE(messagesContaining(h.services, saveFailed), 1);
+    } else if (file == kSettingsFile) {
+        f.findChild<QAction*>(QStringLiteral("check3"))->trigger();
+        f.close();
+        verifyReported(h.services, saveFailed, path, kept);
+    } else {
+        whileModal([&] { f.sd->trigger(); },
+                   [&](QWidget* dialog) {
+                       auto* form1 = qobject_cast<Form1*>(dialog);
+                       QVERIFY(form1);
+                       form1->SiteName->setText(QStringLiteral("ニュース"));
+                       form1->Urt->setText(QStringLiteral("https://example.com/"));
+                       QTest::mouseClick(form1->Command1, Qt::LeftButton);
+                       dialog->close();
+                   });
+        verifyReported(h.services, saveFailed, path, kept);
+        QCOMPARE(f.Site[0]->text(), QStringLiteral("ニュース"));
+        f.close();
+    }
+    QCOMPARE(bytesOf(path), before);
+    QCOMPARE(h.services.ended, 1);
 }
 
 QTEST_MAIN(TestFailingDisk)
