@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -173,6 +174,9 @@ void TestFailingDisk::unreadDayInTheWayIsKept_data()
     // replace it, unseen, by the entries added since.
     QTest::newRow("file that cannot be read") << "file" << kDayFile << ioError << false;
     QTest::newRow("directory") << "directory" << kDayFile << "is a directory" << false;
+    // Written through, the save would create the link's target outside the
+    // program directory.
+    QTest::newRow("link to nowhere") << "link" << kDayFile << "No such file or directory" << false;
     // A save writes the new-form file and leaves the old-form one as it is.
     QTest::newRow("old-form file that cannot be read") << "file" << QStringLiteral("user/2000125") << ioError
                                                         << true;
@@ -189,8 +193,12 @@ void TestFailingDisk::unreadDayInTheWayIsKept()
     QFETCH(bool, saves);
     ProgramDir dir;
     const QString unread = dir.file(unreadFile);
+    const QTemporaryDir elsewhere;
+    const QString outside = elsewhere.path() + QStringLiteral("/day");
     if (inTheWay == QLatin1String("directory"))
         QVERIFY(QDir().mkpath(unread));
+    else if (inTheWay == QLatin1String("link"))
+        QVERIFY(QFile::link(outside, unread));
     else
         QVERIFY(records::WriteRecord(unread, savedDay()).ok());
     const QByteArray before = bytesOf(unread);
@@ -227,6 +235,8 @@ void TestFailingDisk::unreadDayInTheWayIsKept()
     QCOMPARE(messagesContaining(h.services, kDaySaveFailed), 1);
     QCOMPARE(bytesOf(unread), before);
     QCOMPARE(QFileInfo(unread).isDir(), inTheWay == QLatin1String("directory"));
+    QCOMPARE(QFileInfo(unread).isSymLink(), inTheWay == QLatin1String("link"));
+    QVERIFY(!QFileInfo::exists(outside));
     QCOMPARE(h.services.ended, 1);
 }
 
