@@ -9,7 +9,6 @@
 #include "app/OutlineBox.h"
 #include "app/WindowGeometry.h"
 #include "assets/zizidoza.xpm"
-#include "records/FileIo.h"
 #include "schedule/DayList.h"
 #include "shell/Module1.h"
 #include "shell/BitmapFile.h"
@@ -347,9 +346,7 @@ bool MainForm::SaveDay()
     // what the file holds by the same entries (or, after a failed read, by none).
     if (dayRec == m_dayAsRead)
         return true;
-    const records::Status status = unreadFileInTheWay(m_seams.programDir, selectedDate(), m_dayRead)
-                                       ? records::keptUnreadFile(m_dayRead)
-                                       : saveDay(m_seams.programDir, selectedDate(), dayRec);
+    const records::Status status = saveDay(m_seams.programDir, selectedDate(), dayRec);
     if (status) {
         m_dayAsRead = dayRec;
         return true;
@@ -360,10 +357,10 @@ bool MainForm::SaveDay()
 
 void MainForm::DayChenge()
 {
-    m_dayRead = loadDay(m_seams.programDir, selectedDate(), dayRec);
+    const records::Status status = loadDay(m_seams.programDir, selectedDate(), dayRec);
     m_dayAsRead = dayRec;
-    if (!m_dayRead && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("予定を読み込めませんでした。"), m_dayRead.path(), m_dayRead.reason());
+    if (!status && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("予定を読み込めませんでした。"), status.path(), status.reason());
     ShowS();
 }
 

@@ -102,7 +102,6 @@ private:
     MainFormSeams m_seams;
     QPixmap m_background;
     DayRecord m_dayAsRead; // dayRec as last read or saved: tells whether the day changed
-    records::Status m_dayRead = records::Status::success(); // the outcome of the last read of the selected day's file
     bool m_dataDirectoryFailed = false;
     QString m_dataDirectoryReason;
     bool m_ended = false;
@@ -173,7 +172,6 @@ private:
 
     DayMarks dayCheck{};      // marks of the displayed month, one per day cell
     DayMarks m_marksAsRead{}; // dayCheck as last read or written
-    records::Status m_marksRead = records::Status::success(); // the outcome of the last read of the month's marks
 
     // ---- Settings, reminders, start-up notice, previous-day cleanup (MainFormTimed.cpp) ----
     void wireTimed();
@@ -197,7 +195,6 @@ private:
     void showDueReminders();
 
     SettingsRecord m_settingsAsRead; // settings as read at start-up: tells whether the user changed any
-    records::Status m_settingsRead = records::Status::success(); // the outcome of that read
     ReminderMinutes m_reminderMinutes; // minutes of the clock the reminders have looked at
     QStringList m_dueReminders;        // texts of reminders due and not yet shown
     bool m_showingReminders = false;
@@ -245,7 +242,6 @@ private:
     void restoreFromTray(); // shown, in front, with the keyboard focus
 
     SiteList siteList;          // the ten favourite sites
-    records::Status m_favouritesRead = records::Status::success(); // the outcome of reading them
     SkinRecord skinRec;         // the skin file last applied
     QPixmap m_dialogBitmap;     // background of the favourite-site dialog for the rest of the run
     // A skin's dialog bitmap whose headers were read when the skin was applied,

@@ -4,7 +4,6 @@
 #include "app/HotArea.h"
 #include "app/LayoutWidgets.h"
 #include "app/MonthGrid.h"
-#include "records/FileIo.h"
 #include "schedule/DayList.h"
 #include "schedule/EntryEditing.h"
 #include "schedule/Navigation.h"
@@ -127,10 +126,10 @@ void MainForm::lblDayReleased(int index, Qt::MouseButton button)
 
 void MainForm::readMarks()
 {
-    m_marksRead = loadMarks(m_seams.programDir, nYear, nMonth, dayCheck);
+    const records::Status status = loadMarks(m_seams.programDir, nYear, nMonth, dayCheck);
     m_marksAsRead = dayCheck;
-    if (!m_marksRead && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("印を読み込めませんでした。"), m_marksRead.path(), m_marksRead.reason());
+    if (!status && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("印を読み込めませんでした。"), status.path(), status.reason());
     refreshMarks();
 }
 
@@ -145,9 +144,7 @@ bool MainForm::saveMarksOfMonth()
 {
     if (dayCheck == m_marksAsRead)
         return true;
-    const records::Status status = records::unreadFileInTheWay(m_marksRead)
-                                       ? records::keptUnreadFile(m_marksRead)
-                                       : saveMarks(m_seams.programDir, nYear, nMonth, dayCheck);
+    const records::Status status = saveMarks(m_seams.programDir, nYear, nMonth, dayCheck);
     if (status) {
         m_marksAsRead = dayCheck;
         return true;

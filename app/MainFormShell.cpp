@@ -46,10 +46,9 @@ void MainForm::wireShell()
 
 void MainForm::readFavourites()
 {
-    m_favouritesRead = loadFavourites(m_seams.programDir, siteList);
-    if (!m_favouritesRead && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("お気に入りを読み込めませんでした。"), m_favouritesRead.path(),
-                          m_favouritesRead.reason());
+    const records::Status status = loadFavourites(m_seams.programDir, siteList);
+    if (!status && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("お気に入りを読み込めませんでした。"), status.path(), status.reason());
     for (int i = 0; i < kSiteCount; ++i)
         Site[i]->setText(siteCaption(siteList[i]));
 }
@@ -196,7 +195,6 @@ void MainForm::sdClicked()
         m_dialogBitmap = readBitmap(kBuiltInDialogBitmap);
     const SiteList before = siteList;
     Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenSize(), this);
-    dialog.setFileRead(m_favouritesRead);
     connect(&dialog, &Form1::siteCaptionChanged, this,
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
     dialog.exec();

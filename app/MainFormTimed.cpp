@@ -1,7 +1,6 @@
 #include "app/MainForm.h"
 
 #include "app/HotArea.h"
-#include "records/FileIo.h"
 #include "schedule/PreviousDay.h"
 #include "schedule/Reminders.h"
 #include "schedule/StartupNotice.h"
@@ -48,10 +47,10 @@ void MainForm::takeReminderView()
 
 void MainForm::readSettings()
 {
-    m_settingsRead = readSettingsFile(m_seams.programDir, settings);
+    const records::Status status = readSettingsFile(m_seams.programDir, settings);
     m_settingsAsRead = settings;
-    if (!m_settingsRead && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("設定を読み込めませんでした。"), m_settingsRead.path(), m_settingsRead.reason());
+    if (!status && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("設定を読み込めませんでした。"), status.path(), status.reason());
 }
 
 void MainForm::showSettingMarks()
@@ -88,9 +87,7 @@ void MainForm::recordExitDate()
 
 void MainForm::writeSettings()
 {
-    const records::Status status = records::unreadFileInTheWay(m_settingsRead)
-                                       ? records::keptUnreadFile(m_settingsRead)
-                                       : writeSettingsFile(m_seams.programDir, settings);
+    const records::Status status = writeSettingsFile(m_seams.programDir, settings);
     // Only the exit date changes at every run; losing it alone is not worth a message.
     SettingsRecord choices = settings;
     choices.lastYear = m_settingsAsRead.lastYear;

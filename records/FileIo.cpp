@@ -3,14 +3,35 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
+#include <mutex>
 
 namespace records {
 namespace {
 
 std::optional<qsizetype> g_failAfterBytes;
 std::optional<QString> g_failReadsOf;
+
+// Files of the program's that are there and failed to be read: never written over.
+std::mutex g_unreadMutex;
+QSet<QString> g_unreadFiles;
+
+void rememberRead(const QString& path, const Status& status)
+{
+    const std::lock_guard lock(g_unreadMutex);
+    if (status)
+        g_unreadFiles.remove(path);
+    else
+        g_unreadFiles.insert(path);
+}
+
+bool wasUnread(const QString& path)
+{
+    const std::lock_guard lock(g_unreadMutex);
+    return g_unreadFiles.contains(path);
+}
 
 } // namespace
 
@@ -35,8 +56,11 @@ Status readExistingFile(const QString& path, QByteArray& bytes, qsizetype maxByt
 Status readWholeFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
     const QFileInfo info(path);
-    if (info.exists() || info.isSymLink())
-        return readExistingFile(path, bytes, maxBytes);
+    if (info.exists() || info.isSymLink()) {
+        Status status = readExistingFile(path, bytes, maxBytes);
+        rememberRead(path, status);
+        return status;
+    }
     // Missing: leave an empty file of that name, as a first visit always has.
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -47,6 +71,8 @@ Status readWholeFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 
 Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
 {
+    if (wasUnread(path))
+        return Status::failure(path, QStringLiteral("読み込めなかったファイルは上書きしません"));
     QSaveFile file(path);
     // Write straight to the temporary file even where the directory is not ours to
     // create files in: a failure must be reported, never turned into an in-place write.
@@ -71,19 +97,6 @@ Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
     if (!file.commit())
         return Status::failure(path, file.errorString());
     return Status::success();
-}
-
-bool unreadFileInTheWay(const Status& read)
-{
-    if (read.ok())
-        return false;
-    const QFileInfo file(read.path());
-    return file.exists() || file.isSymLink();
-}
-
-Status keptUnreadFile(const Status& read)
-{
-    return Status::failure(read.path(), QStringLiteral("読み込めなかったファイルは上書きしません"));
 }
 
 void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes)

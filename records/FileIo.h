@@ -19,6 +19,12 @@ namespace records {
 // directory, a directory in the way, no permission) and, without opening it,
 // when `path` is not a regular file (a FIFO, a device, a socket), whose reading
 // could block or never end.
+//
+// A file that is there but fails to be read (another user's, one the disk fails
+// to give back, a directory in its place, a link to nowhere) is remembered for the
+// rest of the process, until a later read of it succeeds: what it holds was never
+// seen, so writeWholeFileAtomically refuses to replace it. Paths are compared as
+// given; the program names each of its files one way.
 Status readWholeFile(const QString& path, QByteArray& bytes,
                      qsizetype maxBytes = std::numeric_limits<qsizetype>::max());
 
@@ -29,18 +35,9 @@ Status readExistingFile(const QString& path, QByteArray& bytes,
 // Replaces the file at `path` by `bytes`: a temporary file beside it is written,
 // flushed to disk and renamed over the target, so that readers see the old file or
 // the new one, whole. On failure the previous file is untouched and the temporary
-// file is removed.
+// file is removed. A file readWholeFile failed to read is not replaced: the write
+// fails with the reason "読み込めなかったファイルは上書きしません".
 Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes);
-
-// Whether `read`, the outcome of reading a file, failed on a file that is there:
-// another user's, one the disk fails to give back, a directory in its place. What
-// it holds was never seen, and a write over it would replace that unseen; callers
-// keep it instead and report keptUnreadFile(read) as their write's failure. A
-// failed read of a file that is not there is no such file.
-bool unreadFileInTheWay(const Status& read);
-// The failure reported for a write not made over such a file: its path, and the
-// reason "読み込めなかったファイルは上書きしません".
-Status keptUnreadFile(const Status& read);
 
 // Test seam standing for a disk that fills up: while set, every atomic write of
 // more than this many bytes fails once this many have reached its temporary

@@ -1,6 +1,5 @@
 #include "schedule/DayFile.h"
 
-#include "records/FileIo.h"
 #include "records/RecordFile.h"
 
 #include <QFileInfo>
@@ -48,9 +47,4 @@ records::Status loadDay(const QString& programDir, DayDate date, DayRecord& reco
 records::Status saveDay(const QString& programDir, DayDate date, const DayRecord& record)
 {
     return records::WriteRecord(dayFilePathForWriting(programDir, date), record);
-}
-
-bool unreadFileInTheWay(const QString& programDir, DayDate date, const records::Status& read)
-{
-    return read.path() == dayFilePathForWriting(programDir, date) && records::unreadFileInTheWay(read);
 }

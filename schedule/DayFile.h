@@ -39,8 +39,3 @@ QString dayFilePathForWriting(const QString& programDir, DayDate date);
 // empty. On failure `record` stays cleared.
 records::Status loadDay(const QString& programDir, DayDate date, DayRecord& record);
 records::Status saveDay(const QString& programDir, DayDate date, const DayRecord& record);
-
-// Whether saving the day would replace a file that `read`, the outcome of the
-// day's loadDay, found there but could not read (records::unreadFileInTheWay). A
-// failed read of an old-form file is no such file: a save leaves it in place.
-bool unreadFileInTheWay(const QString& programDir, DayDate date, const records::Status& read);

@@ -4,7 +4,6 @@
 #include "app/Layout.h"
 #include "app/WindowGeometry.h"
 #include "app/LayoutWidgets.h"
-#include "records/FileIo.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -112,8 +111,7 @@ void Form1::Command2Released()
 // through here, so the list is written on every close.
 void Form1::done(int result)
 {
-    m_writeStatus = records::unreadFileInTheWay(m_fileRead) ? records::keptUnreadFile(m_fileRead)
-                                                            : saveFavourites(m_programDir, m_siteList);
+    m_writeStatus = saveFavourites(m_programDir, m_siteList);
     QDialog::done(result);
 }
 

@@ -30,10 +30,6 @@ public:
     // Shows the name and address of slot `Index`.
     void nChenge(qint16 Index);
 
-    // How reading the favourites file went: one that is there but could not be
-    // read is not written over on closing (records::unreadFileInTheWay).
-    void setFileRead(records::Status read) { m_fileRead = std::move(read); }
-
     // How writing the favourites file went when the dialog closed; success
     // while it has not closed.
     const records::Status& writeStatus() const { return m_writeStatus; }
@@ -66,6 +62,5 @@ private:
     SiteList& m_siteList;
     QString m_programDir;
     QPixmap m_bitmap;
-    records::Status m_fileRead = records::Status::success();
     records::Status m_writeStatus = records::Status::success();
 };

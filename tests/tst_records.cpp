@@ -234,6 +234,7 @@ private slots:
     void writeFailure_data();
     void writeFailure();
     void writeIntoReadOnlyDirectoryFails();
+    void fileThatFailedToBeReadIsNotWrittenOver();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -250,6 +251,7 @@ void tst_Records::cleanup()
 {
     // A failing test must not leave later ones writing onto a "full disk".
     records::failWritesAfterBytesForTesting(std::nullopt);
+    records::failReadsOfForTesting(std::nullopt);
     m_dir.reset();
 }
 
@@ -847,6 +849,33 @@ void tst_Records::writeIntoReadOnlyDirectoryFails()
     QVERIFY(!status.reason().isEmpty());
     QCOMPARE(fileBytes(file), oldBytes);
     QCOMPARE(entries, QStringList{QStringLiteral("20000111")});
+}
+
+// What a file that is there held is not replaced before it has been seen: a write
+// after a failed read is refused and leaves it as it is, until a read succeeds.
+void tst_Records::fileThatFailedToBeReadIsNotWrittenOver()
+{
+    const QString file = path(QStringLiteral("20000111"));
+    QVERIFY(WriteRecord(file, marked()));
+    const QByteArray oldBytes = fileBytes(file);
+
+    records::failReadsOfForTesting(file);
+    Sample value;
+    QVERIFY(!ReadRecord(file, value));
+    records::failReadsOfForTesting(std::nullopt);
+    const Status refused = WriteRecord(file, sample());
+    QVERIFY(!refused);
+    QCOMPARE(refused.path(), file);
+    QCOMPARE(refused.reason(), QStringLiteral("読み込めなかったファイルは上書きしません"));
+    QCOMPARE(fileBytes(file), oldBytes);
+    // Another file of the same directory is written as ever.
+    QVERIFY(WriteRecord(path(QStringLiteral("20000112")), sample()));
+
+    value = Sample();
+    QVERIFY(ReadRecord(file, value));
+    QCOMPARE(value, marked());
+    QVERIFY(WriteRecord(file, sample()));
+    QCOMPARE(fileBytes(file), records::encode(sample()));
 }
 
 QTEST_GUILESS_MAIN(tst_Records)
