@@ -1,7 +1,7 @@
 #pragma once
 // The real seams: the system clock and the desktop's dialogs, browser and screen.
 
-#include "app/Services.h"
+#include "widgets/Services.h"
 
 class SystemClock final : public Clock {
 public:

@@ -7,7 +7,7 @@
 // Every control carries its name as objectName ("lblDay(5)", "bt1(0)", "sList",
 // "Site(3)" ...), so tests find them with findChild.
 
-#include "app/Services.h"
+#include "widgets/Services.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayMarks.h"
 #include "schedule/DayRecord.h"
@@ -24,7 +24,7 @@
 #include <array>
 
 class ClickLabel;
-class HotArea;
+using HotArea = ClickLabel;
 class OutlineBox;
 class QAction;
 class QLabel;

@@ -1,8 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/ClickLabel.h"
-#include "app/HotArea.h"
-#include "app/LayoutWidgets.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/LayoutWidgets.h"
 #include "app/MonthGrid.h"
 #include "schedule/DayList.h"
 #include "schedule/EntryEditing.h"

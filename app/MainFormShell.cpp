@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/BuiltInAssets.h"
-#include "app/HotArea.h"
+#include "widgets/ClickLabel.h"
 #include "shell/BitmapFile.h"
 #include "shell/Form1.h"
 #include "shell/Form2.h"

@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/HotArea.h"
+#include "widgets/ClickLabel.h"
 #include "schedule/PreviousDay.h"
 #include "schedule/Reminders.h"
 #include "schedule/StartupNotice.h"

@@ -15,8 +15,7 @@
 
 #include "Fakes.h"
 
-#include "app/ClickLabel.h"
-#include "app/HotArea.h"
+#include "widgets/ClickLabel.h"
 #include "bench/DayFixtures.h"
 
 #include <QApplication>

@@ -10,7 +10,8 @@
 #include <QDialog>
 #include <QPixmap>
 
-class HotArea;
+class ClickLabel;
+using HotArea = ClickLabel;
 class QLabel;
 class QLineEdit;
 

@@ -1,9 +1,9 @@
 #include "shell/Form2.h"
 
-#include "app/HotArea.h"
-#include "app/Layout.h"
-#include "app/WindowGeometry.h"
-#include "app/LayoutWidgets.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Layout.h"
+#include "widgets/WindowGeometry.h"
+#include "widgets/LayoutWidgets.h"
 
 #include <QIcon>
 #include <QLabel>

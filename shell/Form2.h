@@ -7,7 +7,8 @@
 
 #include <array>
 
-class HotArea;
+class ClickLabel;
+using HotArea = ClickLabel;
 class QLabel;
 
 class Form2 final : public QDialog {

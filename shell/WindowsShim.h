@@ -15,7 +15,7 @@
 //
 // Only what the program uses is there; other values do nothing.
 
-#include "app/Services.h"
+#include "widgets/Services.h"
 #include "shell/TrayIcon.h"
 
 #include <QString>

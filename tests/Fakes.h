@@ -4,7 +4,7 @@
 // program directory.
 
 #include "app/MainForm.h"
-#include "app/Services.h"
+#include "widgets/Services.h"
 
 #include <QDir>
 #include <QList>

@@ -8,8 +8,7 @@
 #include "Clicks.h"
 #include "ShellFixtures.h"
 
-#include "app/ClickLabel.h"
-#include "app/HotArea.h"
+#include "widgets/ClickLabel.h"
 #include "records/FileIo.h"
 #include "records/RecordFile.h"
 #include "schedule/DayMarks.h"

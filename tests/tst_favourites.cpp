@@ -5,8 +5,8 @@
 #include "Clicks.h"
 #include "ShellFixtures.h"
 
-#include "app/HotArea.h"
-#include "app/WindowGeometry.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/WindowGeometry.h"
 #include "records/FileIo.h"
 #include "records/RecordFile.h"
 #include "shell/Form1.h"

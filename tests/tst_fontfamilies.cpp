@@ -2,8 +2,8 @@
 // the later ones standing in for missing glyphs, so that what is drawn is what a
 // request of the design face with its stand-ins as substitutes draws.
 
-#include "app/InstalledFamilies.h"
-#include "app/LayoutWidgets.h"
+#include "widgets/InstalledFamilies.h"
+#include "widgets/LayoutWidgets.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>

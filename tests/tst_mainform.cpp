@@ -3,9 +3,9 @@
 
 #include "Fakes.h"
 
-#include "app/ClickLabel.h"
-#include "app/Layout.h"
-#include "app/OutlineBox.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Layout.h"
+#include "widgets/OutlineBox.h"
 #include "records/RecordFile.h"
 
 #include <QLabel>

@@ -4,7 +4,7 @@
 #include "Clicks.h"
 #include "Fakes.h"
 
-#include "app/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 #include "records/RecordFile.h"
 #include "schedule/DayMarks.h"
 

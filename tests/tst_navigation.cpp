@@ -4,8 +4,8 @@
 #include "Clicks.h"
 #include "Fakes.h"
 
-#include "app/ClickLabel.h"
-#include "app/OutlineBox.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/OutlineBox.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayList.h"
 #include "schedule/Navigation.h"

@@ -12,7 +12,7 @@
 #include "ShellFixtures.h"
 #include "TreeSnapshot.h"
 
-#include "app/ClickLabel.h"
+#include "widgets/ClickLabel.h"
 #include "records/RecordFile.h"
 #include "schedule/DayMarks.h"
 #include "shell/Favourites.h"

@@ -3,8 +3,8 @@
 
 #include "Fakes.h"
 
-#include "app/HotArea.h"
-#include "app/Layout.h"
+#include "widgets/ClickLabel.h"
+#include "widgets/Layout.h"
 #include "records/FileIo.h"
 #include "records/RecordFile.h"
 #include "schedule/ReminderMinutes.h"

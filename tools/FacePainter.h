@@ -3,7 +3,7 @@
 // areas, round and lettered buttons. Every face of one window is drawn in one
 // Theme, so that a skin is the same drawing in other colours.
 
-#include "app/Layout.h"
+#include "widgets/Layout.h"
 
 #include <QColor>
 #include <QFont>

@@ -9,7 +9,7 @@
 // It needs a Gui application but no screen: run it with QT_QPA_PLATFORM=offscreen.
 // The files it writes are committed; the `assets` build target reruns it.
 
-#include "app/Layout.h"
+#include "widgets/Layout.h"
 #include "records/RecordCodec.h"
 #include "tools/DibFile.h"
 #include "tools/FacePainter.h"

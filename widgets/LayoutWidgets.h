@@ -1,9 +1,9 @@
 #pragma once
-// Widgets placed from the layout table (app/Layout.h), in the face the layout
+// Widgets placed from the layout table (widgets/Layout.h), in the face the layout
 // was drawn for: what the main window and its two dialogs share.
 
-#include "app/InstalledFamilies.h"
-#include "app/Layout.h"
+#include "widgets/InstalledFamilies.h"
+#include "widgets/Layout.h"
 
 #include <QFont>
 #include <QLabel>

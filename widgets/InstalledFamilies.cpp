@@ -1,4 +1,4 @@
-#include "app/InstalledFamilies.h"
+#include "widgets/InstalledFamilies.h"
 
 #include <QFontDatabase>
 

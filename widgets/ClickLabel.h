@@ -1,5 +1,7 @@
 #pragma once
-// A label that reports mouse-button releases over it: the day cells.
+// A label that reports mouse-button releases over it. With a text it is a day
+// cell; without one it draws nothing and is a hot area: an invisible rectangle
+// over a face that the background bitmap draws.
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -14,6 +16,8 @@ signals:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    // Released anywhere after a press on the label, as the platform's buttons
+    // do; a release outside does not count.
     void mouseReleaseEvent(QMouseEvent* event) override
     {
         event->accept();
@@ -21,3 +25,6 @@ protected:
             emit released(event->button());
     }
 };
+
+// The invisible rectangles over the faces the background bitmap draws.
+using HotArea = ClickLabel;
