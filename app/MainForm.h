@@ -215,9 +215,8 @@ private:
     // releases over a control are the control's.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // Tray notifications arrive as pointer moves without buttons whose x is the
-    // mouse message (shell/TrayIcon.h).
-    void mouseMoveEvent(QMouseEvent* event) override;
+    // Tray notifications (shell/TrayIcon.h) arrive as events of their own.
+    bool event(QEvent* event) override;
     bool onBackground(const QPointF& position) const;
 
     void TReleased();

@@ -112,13 +112,14 @@ void MainForm::mouseReleaseEvent(QMouseEvent* event)
     centre();
 }
 
-void MainForm::mouseMoveEvent(QMouseEvent* event)
+bool MainForm::event(QEvent* event)
 {
-    // A real pointer move reaches the window only while a button is held.
-    if (event->buttons() != Qt::NoButton)
-        return;
-    if (trayAction(qRound(event->position().x())) == TrayAction::ShowWindow)
+    if (event->type() != TrayNotification::eventType())
+        return QWidget::event(event);
+    const auto* notification = static_cast<TrayNotification*>(event);
+    if (trayAction(notification->mouseMessage()) == TrayAction::ShowWindow)
         restoreFromTray();
+    return true;
 }
 
 void MainForm::TReleased()

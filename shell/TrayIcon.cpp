@@ -26,6 +26,12 @@ QString tipText(const NotifyIconData& record)
     return records::fromCp932(QByteArray(record.szTip.data(), end - record.szTip.begin()));
 }
 
+QEvent::Type TrayNotification::eventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
 TrayAction trayAction(int mouseMessage)
 {
     return mouseMessage == tray::kLeftButtonDown ? TrayAction::ShowWindow : TrayAction::None;

@@ -16,6 +16,7 @@
 // cbSize states six 32-bit fields and the tip buffer, 89 bytes; the platform's
 // own record of that era is 88, and the stand-in does not look at the size.
 
+#include <QEvent>
 #include <QString>
 
 #include <array>
@@ -34,8 +35,8 @@ inline constexpr quint32 kFlagMessage = 0x1;
 inline constexpr quint32 kFlagIcon = 0x2;
 inline constexpr quint32 kFlagTip = 0x4;
 
-// The tray's notifications reach the main window as this message, a pointer
-// move, whose x coordinate (in the window's pixels) is the mouse message.
+// The message the record asks the tray's notifications to arrive as; they reach
+// the window as a TrayNotification carrying it.
 inline constexpr quint32 kCallbackMessage = 0x0200;
 
 inline constexpr char kTip[] = "ZIzidoza";
@@ -69,6 +70,26 @@ NotifyIconData trayIconRecord(QWidget* window, const QIcon* icon);
 
 // The tip of `record` as text: its bytes up to the first zero, decoded.
 QString tipText(const NotifyIconData& record);
+
+// A notification of the tray icon, sent to the window its record names: which
+// icon, the record's callback message, and the mouse message it stands for.
+class TrayNotification final : public QEvent {
+public:
+    TrayNotification(quint32 iconId, quint32 callbackMessage, int mouseMessage)
+        : QEvent(eventType()), m_iconId(iconId), m_callbackMessage(callbackMessage), m_mouseMessage(mouseMessage)
+    {
+    }
+    static QEvent::Type eventType();
+
+    quint32 iconId() const { return m_iconId; }
+    quint32 callbackMessage() const { return m_callbackMessage; }
+    int mouseMessage() const { return m_mouseMessage; }
+
+private:
+    quint32 m_iconId;
+    quint32 m_callbackMessage;
+    int m_mouseMessage;
+};
 
 enum class TrayAction {
     None,

@@ -105,7 +105,8 @@ void applyRecord(QSystemTrayIcon* icon, const NotifyIconData& data)
                              for (const int mouseMessage : mouseMessagesOf(reason)) {
                                  if (!window)
                                      return;
-                                 SendMessageA(window, message, id, mouseMessage);
+                                 TrayNotification notification(id, message, mouseMessage);
+                                 QCoreApplication::sendEvent(window, &notification);
                              }
                          });
     }
@@ -161,7 +162,7 @@ bool ReleaseCapture()
     return true;
 }
 
-LRESULT SendMessageA(HWND window, unsigned message, WPARAM wParam, LPARAM lParam)
+LRESULT SendMessageA(HWND window, unsigned message, WPARAM wParam, LPARAM)
 {
     if (!window)
         return 0;
@@ -170,18 +171,6 @@ LRESULT SendMessageA(HWND window, unsigned message, WPARAM wParam, LPARAM lParam
         if (!handle || !handle->startSystemMove())
             new PointerDrag(window, QCursor::pos());
         return 0;
-    }
-    if (message == WM_MOUSEMOVE) {
-        const QPointF at(static_cast<qint16>(lParam & 0xFFFF), static_cast<qint16>((lParam >> 16) & 0xFFFF));
-        QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        // A move without buttons reaches only a widget that tracks the mouse.
-        const bool tracking = window->hasMouseTracking();
-        const QPointer<QWidget> receiver = window;
-        window->setMouseTracking(true);
-        QCoreApplication::sendEvent(window, &move);
-        if (receiver)
-            receiver->setMouseTracking(tracking);
     }
     return 0;
 }

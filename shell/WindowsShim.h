@@ -8,9 +8,9 @@
 //   ReleaseCapture                    lets go of a mouse grab
 //   SendMessageA(0x00A1, 2)           the window follows the mouse
 //                                     (QWindow::startSystemMove)
-//   SendMessageA(0x0200, ., lParam)   a pointer move at x = LOWORD, y = HIWORD
 //   Shell_NotifyIconA                 a QSystemTrayIcon child of the window; its
-//                                     clicks come back as the mouse messages
+//                                     clicks come back as TrayNotification events
+//                                     carrying the mouse messages
 //   ShellExecuteA("open")             a web address to the browser
 //
 // Only what the program uses is there; other values do nothing.
@@ -47,7 +47,6 @@ inline constexpr unsigned SWP_NOSIZE = 0x0001;
 inline constexpr unsigned SWP_NOMOVE = 0x0002;
 inline constexpr unsigned SWP_FRAMECHANGED = 0x0020;
 
-inline constexpr unsigned WM_MOUSEMOVE = 0x0200;
 inline constexpr unsigned WM_NCLBUTTONDOWN = 0x00A1;
 inline constexpr WPARAM HTCAPTION = 2;
 
@@ -81,13 +80,12 @@ bool ReleaseCapture();
 
 // WM_NCLBUTTONDOWN with HTCAPTION: the window follows the mouse until the button
 // is released (the window system's move, or, where it offers none, the window
-// moved by the pointer's travel). WM_MOUSEMOVE: a pointer move without buttons
-// delivered to `window` at x = LOWORD(lParam), y = HIWORD(lParam). Returns 0.
+// moved by the pointer's travel). Returns 0.
 LRESULT SendMessageA(HWND window, unsigned message, WPARAM wParam, LPARAM lParam);
 
 // NIM_ADD: a tray icon for (hWnd, uID) with the icon and tip of `data`; its
-// notifications are sent to hWnd as uCallbackMessage with the mouse message in
-// lParam: a click as 0x0201 then 0x0202, a double click as 0x0203, a right
+// notifications are sent to hWnd as TrayNotification events carrying uID,
+// uCallbackMessage and the mouse message: a click as 0x0201 then 0x0202, a double click as 0x0203, a right
 // click as 0x0204 then 0x0205, a middle click as 0x0207 then 0x0208.
 // NIM_MODIFY updates the icon of (hWnd, uID); NIM_DELETE removes it. Returns
 // false when there was no such icon to modify or remove, or `data` is unusable.

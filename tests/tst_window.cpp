@@ -31,16 +31,23 @@ const QSize kCompact(layout::toPixels(layout::kCompactSize.width), layout::toPix
 const QPoint kBackground(5, 5);
 
 // Records the pointer moves it is sent.
-class MoveRecorder : public QWidget {
+// A window that records the tray notifications it receives.
+class TrayRecorder : public QWidget {
 public:
-    QList<QPoint> moves;
-    QList<Qt::MouseButtons> buttons;
+    QList<int> mouseMessages;
+    QList<quint32> iconIds;
+    QList<quint32> callbackMessages;
 
 protected:
-    void mouseMoveEvent(QMouseEvent* event) override
+    bool event(QEvent* event) override
     {
-        moves.append(event->position().toPoint());
-        buttons.append(event->buttons());
+        if (event->type() != TrayNotification::eventType())
+            return QWidget::event(event);
+        const auto* notification = static_cast<TrayNotification*>(event);
+        mouseMessages.append(notification->mouseMessage());
+        iconIds.append(notification->iconId());
+        callbackMessages.append(notification->callbackMessage());
+        return true;
     }
 };
 
@@ -58,10 +65,9 @@ private slots:
 
     void toggleFrameFlipsTheStyle();
     void toggleFrameKeepsAShownWindowShown();
-    void mouseMoveMessageReachesTheWindow();
     void trayIconLifetime();
-    void trayClicksArriveAsMouseMessages_data();
-    void trayClicksArriveAsMouseMessages();
+    void trayClicksArriveAsNotifications_data();
+    void trayClicksArriveAsNotifications();
 
     void startsFrameless();
     void trayIconAtStartUp();
@@ -120,15 +126,6 @@ void TestWindow::toggleFrameKeepsAShownWindowShown()
     QCOMPARE(window.size(), QSize(100, 80));
 }
 
-void TestWindow::mouseMoveMessageReachesTheWindow()
-{
-    MoveRecorder window;
-    win::SendMessageA(&window, win::WM_MOUSEMOVE, 0, 0x0201);
-    win::SendMessageA(&window, win::WM_MOUSEMOVE, 0, (7 << 16) | 0x0204);
-    QCOMPARE(window.moves, (QList<QPoint>{{0x0201, 0}, {0x0204, 7}}));
-    QCOMPARE(window.buttons, (QList<Qt::MouseButtons>{Qt::NoButton, Qt::NoButton}));
-}
-
 void TestWindow::trayIconLifetime()
 {
     QWidget window;
@@ -150,7 +147,7 @@ void TestWindow::trayIconLifetime()
     QVERIFY(!win::Shell_NotifyIconA(win::NIM_ADD, nullptr));
 }
 
-void TestWindow::trayClicksArriveAsMouseMessages_data()
+void TestWindow::trayClicksArriveAsNotifications_data()
 {
     QTest::addColumn<int>("reason");
     QTest::addColumn<QList<int>>("messages");
@@ -161,20 +158,19 @@ void TestWindow::trayClicksArriveAsMouseMessages_data()
     QTest::newRow("unknown") << int(QSystemTrayIcon::Unknown) << QList<int>{};
 }
 
-void TestWindow::trayClicksArriveAsMouseMessages()
+void TestWindow::trayClicksArriveAsNotifications()
 {
     QFETCH(int, reason);
     QFETCH(QList<int>, messages);
-    MoveRecorder window;
+    TrayRecorder window;
     const QIcon icon(QStringLiteral(":/assets/zizidoza.ico"));
     const NotifyIconData record = trayIconRecord(&window, &icon);
     QVERIFY(win::Shell_NotifyIconA(win::NIM_ADD, &record));
 
     emit win::trayIconOf(&window, 1)->activated(QSystemTrayIcon::ActivationReason(reason));
-    QList<int> got;
-    for (const QPoint& p : window.moves)
-        got.append(p.x());
-    QCOMPARE(got, messages);
+    QCOMPARE(window.mouseMessages, messages);
+    QCOMPARE(window.iconIds, QList<quint32>(messages.size(), 1));
+    QCOMPARE(window.callbackMessages, QList<quint32>(messages.size(), 0x0200));
 }
 
 void TestWindow::startsFrameless()
@@ -238,7 +234,8 @@ void TestWindow::trayNotifications()
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isHidden());
 
-    win::SendMessageA(&form, tray::kCallbackMessage, tray::kIconId, message);
+    TrayNotification notification(tray::kIconId, tray::kCallbackMessage, message);
+    QCoreApplication::sendEvent(&form, &notification);
     QCOMPARE(form.isVisible(), shows);
     QVERIFY(h.services.messages.isEmpty());
 }
