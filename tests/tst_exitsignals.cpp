@@ -1,16 +1,19 @@
 // Ending from outside the window: SIGTERM (shutdown, kill), SIGINT (Ctrl+C) and
 // SIGHUP (the terminal gone) run the exit sequence as closing the window does,
-// and the process ends with status 0, what was entered on disk.
+// and the process ends with status 0, what was entered on disk. A logout through
+// the session manager has the exit writes made.
 
 #include "ProgramProcess.h"
 
-#include "Fakes.h"
+#include "Clicks.h"
 
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
+#include "schedule/DayMarks.h"
 #include "shell/ExitSignals.h"
 #include "shell/Settings.h"
 
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -28,6 +31,7 @@ private slots:
     void signalsComeThroughTheEventLoopOnce();
     void signalRunsTheExitSequence_data();
     void signalRunsTheExitSequence();
+    void sessionEndWritesAndRunsOn();
 };
 
 // Raised in this process: the handler only notes it; the event loop tells it,
@@ -76,6 +80,34 @@ void TestExitSignals::signalRunsTheExitSequence()
     QCOMPARE(settings.lastYear, 2026);
     QCOMPARE(settings.lastMonth, 12);
     QCOMPARE(settings.lastDay, 20);
+}
+
+// What a logout through the session manager asks for (commitDataRequest): the
+// exit writes, with the program still running, should the logout be cancelled.
+void TestExitSignals::sessionEndWritesAndRunsOn()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    form.sHour->setText(QStringLiteral("9"));
+    form.sMinute->setText(QStringLiteral("30"));
+    form.sTitle->setText(QStringLiteral("会議"));
+    release(form, QStringLiteral("Command1"));
+    release(form, dayCellName(cellOfDay(form, 21)), Qt::RightButton);
+    form.writeExitRecords();
+
+    QCOMPARE(h.services.ended, 0);
+    QVERIFY(form.isVisible());
+    DayRecord day;
+    QVERIFY(loadDay(dir.path(), {2026, 12, 20}, day).ok());
+    QCOMPARE(day.title[0], QStringLiteral("会議"));
+    DayMarks marks{};
+    QVERIFY(loadMarks(dir.path(), 2026, 12, marks).ok());
+    QCOMPARE(marks[cellOfDay(form, 21)], kFlagOn);
+    SettingsRecord settings;
+    QVERIFY(readSettingsFile(dir.path(), settings).ok());
+    QCOMPARE(settings.lastDay, 20);
+    QVERIFY(h.services.messages.isEmpty());
 }
 
 QTEST_MAIN(TestExitSignals)
