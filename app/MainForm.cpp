@@ -265,13 +265,18 @@ void MainForm::exitSequence()
     // No reminder may come up while a failed write is being reported on the way out.
     m_ended = true;
     checkT->stop();
+    writeExitRecords();
+    removeTrayIcon();
+    emit ending();
+    m_seams.services->endProcess();
+}
+
+void MainForm::writeExitRecords()
+{
     SaveDay();
     writeMarks();
     recordExitDate();
     writeSettings();
-    removeTrayIcon();
-    emit ending();
-    m_seams.services->endProcess();
 }
 
 void MainForm::setBackground(const QPixmap& bitmap)

@@ -49,6 +49,12 @@ public:
     // Runs the start-up sequence; the window is on screen when it returns.
     void load();
 
+    // The writes of the exit sequence (the day, the month's marks, the settings
+    // with today as the last exit), for a session that is about to end; the
+    // program runs on. A day or marks unchanged since read or written are not
+    // written again; the settings file always is, for its exit date.
+    void writeExitRecords();
+
 signals:
     // The exit sequence has written everything and the process ends next, at once.
     void ending();

@@ -6,7 +6,12 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <mutex>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace records {
 namespace {
@@ -31,6 +36,38 @@ bool wasUnread(const QString& path)
 {
     const std::lock_guard lock(g_unreadMutex);
     return g_unreadFiles.contains(path);
+}
+
+// The system's words for `error`, in the user's language where the system has it.
+QString systemReason(int error)
+{
+    char buffer[256];
+    return QString::fromLocal8Bit(::strerror_r(error, buffer, sizeof(buffer)));
+}
+
+// Only the last component is looked at: a folder on the way that is a link is
+// followed as any folder.
+bool isSymbolicLink(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISLNK(status.st_mode);
+}
+
+// Writes `size` bytes to the descriptor, however many calls it takes; 0 when
+// all of them went, else the system's error number.
+int writeAll(int fd, const char* data, qsizetype size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += written;
+        size -= written;
+    }
+    return 0;
 }
 
 } // namespace
@@ -73,27 +110,34 @@ Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     if (wasUnread(path))
         return Status::failure(path, QStringLiteral("読み込めなかったファイルは上書きしません"));
+    // Written through, a link would have its target replaced, wherever it lies.
+    if (isSymbolicLink(path))
+        return Status::failure(path, QStringLiteral("シンボリックリンクには書き込みません"));
     QSaveFile file(path);
     // Write straight to the temporary file even where the directory is not ours to
     // create files in: a failure must be reported, never turned into an in-place write.
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         return Status::failure(path, file.errorString());
-
-    QByteArray toWrite = bytes;
-    const bool injectFailure = g_failAfterBytes && *g_failAfterBytes < bytes.size();
-    if (injectFailure)
-        toWrite.truncate(*g_failAfterBytes);
-    if (file.write(toWrite) != toWrite.size()) {
-        const QString reason = file.errorString();
+    auto fail = [&](const QString& reason) {
         file.cancelWriting();
         return Status::failure(path, reason);
-    }
-    if (injectFailure) {
-        file.cancelWriting();
-        return Status::failure(path, QStringLiteral("No space left on device"));
-    }
-    // commit() flushes the temporary file to disk before renaming it over the target.
+    };
+
+    // Every byte goes to the temporary file's descriptor here, its failure told
+    // with the system's reason. Through QFileDevice, a short record would wait in
+    // its buffer, reported written, for a flush inside commit() whose failure
+    // does not keep the temporary file from being renamed over the target.
+    const bool injectFailure = g_failAfterBytes && *g_failAfterBytes < bytes.size();
+    const qsizetype length = injectFailure ? *g_failAfterBytes : bytes.size();
+    if (const int error = writeAll(file.handle(), bytes.constData(), length))
+        return fail(systemReason(error));
+    if (injectFailure)
+        return fail(systemReason(ENOSPC));
+    // Some filesystems tell a full disk only when the data goes out to it.
+    // commit() syncs too, but overlooks a failure.
+    if (::fsync(file.handle()) != 0 && errno != EINVAL)
+        return fail(systemReason(errno));
     if (!file.commit())
         return Status::failure(path, file.errorString());
     return Status::success();

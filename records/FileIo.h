@@ -34,9 +34,14 @@ Status readExistingFile(const QString& path, QByteArray& bytes,
 
 // Replaces the file at `path` by `bytes`: a temporary file beside it is written,
 // flushed to disk and renamed over the target, so that readers see the old file or
-// the new one, whole. On failure the previous file is untouched and the temporary
-// file is removed. A file readWholeFile failed to read is not replaced: the write
-// fails with the reason "読み込めなかったファイルは上書きしません".
+// the new one, whole. Only once every byte has reached the disk is the temporary
+// file renamed; on failure (a full disk, part-way through or at the flush) the
+// previous file is untouched, the temporary file is removed, and the reason is the
+// system's ("No space left on device"). A file readWholeFile failed to read is not
+// replaced: the write fails with the reason "読み込めなかったファイルは上書きしません".
+// Nor is a symbolic link written through, whatever it points to: the reason is
+// "シンボリックリンクには書き込みません", and link and target stay as they are. A
+// directory on the way that is a link is followed as any directory.
 Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes);
 
 // Test seam standing for a disk that fills up: while set, every atomic write of

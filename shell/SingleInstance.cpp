@@ -14,6 +14,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -31,6 +33,9 @@ constexpr char kComeForward[] = "forward\n";
 constexpr int kPendingConnections = 8;
 // The socket's permissions: its owner may connect, nobody else.
 constexpr mode_t kOwnerOnly = S_IRWXU;
+// The lock file inside the program directory; it holds nothing.
+constexpr char kLockFileName[] = "/.lock";
+constexpr mode_t kLockFileMode = 0644;
 
 QString canonicalDirectory(const QString& programDir)
 {
@@ -106,7 +111,7 @@ QString instanceKey(const QString& programDir)
 }
 
 SingleInstance::SingleInstance(const QString& programDir, const QString& runtimeDir, QObject* parent)
-    : QObject(parent), m_key(instanceKey(programDir)), m_runtimeDir(runtimeDir)
+    : QObject(parent), m_programDir(programDir), m_key(instanceKey(programDir)), m_runtimeDir(runtimeDir)
 {
     if (m_runtimeDir.isEmpty())
         m_runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
@@ -131,41 +136,83 @@ void SingleInstance::release()
         QFile::remove(m_socketPath);
         m_socketPath.clear();
     }
+    if (m_directoryLock >= 0) {
+        ::close(m_directoryLock);
+        m_directoryLock = -1;
+    }
     if (m_lock)
         m_lock->unlock();
 }
 
+std::optional<bool> SingleInstance::lockProgramDirectory()
+{
+    const QByteArray path = QFile::encodeName(m_programDir + QLatin1String(kLockFileName));
+    // A lock file that is there can be locked read-only, on a read-only disk too.
+    // A link in its place is not followed: the lock then falls back.
+    int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, kLockFileMode);
+    if (fd < 0)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        m_directoryLock = fd;
+        return true;
+    }
+    const bool taken = errno == EWOULDBLOCK;
+    ::close(fd);
+    if (!taken)
+        return std::nullopt;
+    return false;
+}
+
+void SingleInstance::listen(const QString& socketPath)
+{
+    // Without a socket (a path too long for one, say) the program still runs;
+    // a later start then waits its while and ends.
+    m_listener = listenAt(socketPath);
+    if (m_listener < 0)
+        return;
+    m_socketPath = socketPath;
+    m_requests = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
+    connect(m_requests, &QSocketNotifier::activated, this, &SingleInstance::acceptRequests);
+}
+
 bool SingleInstance::claim()
 {
-    if (m_runtimeDir.isEmpty() || !QDir(m_runtimeDir).exists())
-        return true;
+    const bool hasRuntimeDir = !m_runtimeDir.isEmpty() && QDir(m_runtimeDir).exists();
     const QString base = m_runtimeDir + QLatin1Char('/') + m_key;
     const QString socketPath = base + QStringLiteral(".socket");
 
-    m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-    // Held for the whole run, however long: only a lock whose process has gone
-    // is stale.
-    m_lock->setStaleLockTime(0);
-    if (m_lock->tryLock(0)) {
-        // Without a socket (a path too long for one, say) the program still runs;
-        // a later start then waits its while and ends.
-        m_listener = listenAt(socketPath);
-        if (m_listener >= 0) {
-            m_socketPath = socketPath;
-            m_requests = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
-            connect(m_requests, &QSocketNotifier::activated, this, &SingleInstance::acceptRequests);
-        }
+    const std::optional<bool> locked = lockProgramDirectory();
+    if (locked == true) {
+        if (hasRuntimeDir)
+            listen(socketPath);
         return true;
     }
-    if (m_lock->error() != QLockFile::LockFailedError)
-        return true;
+    if (!locked) {
+        if (!hasRuntimeDir)
+            return true;
+        m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
+        // Held for the whole run, however long: only a lock whose process has gone
+        // is stale.
+        m_lock->setStaleLockTime(0);
+        if (m_lock->tryLock(0)) {
+            listen(socketPath);
+            return true;
+        }
+        if (m_lock->error() != QLockFile::LockFailedError)
+            return true;
+    }
 
+    // The holder may have taken its lock an instant before it listens.
     const QDeadlineTimer deadline(kReachMilliseconds);
-    while (!deadline.hasExpired()) {
+    while (hasRuntimeDir && !deadline.hasExpired()) {
         if (askToComeForward(socketPath))
             return false;
         QThread::msleep(kRetryMilliseconds);
     }
+    // Only the program directory's lock is seen from other sessions.
+    m_heldElsewhere = locked == false;
     return false;
 }
 

@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QElapsedTimer>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <sys/resource.h>
@@ -34,6 +35,12 @@ constexpr int kHugeSide = 20000;
 // A skin may cost a few bitmaps of the window's size, never the gigabytes a
 // hostile header declares.
 constexpr long kMostMemoryGrowthKb = 200 * 1024;
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 long peakMemoryKb()
 {
@@ -168,6 +175,7 @@ private slots:
     void favouriteAddresses();
     void hostileSkins_data();
     void hostileSkins();
+    void linkedDataFilesAreReadNeverWritten();
 };
 
 void TestBadInputForm::startsOnDamagedFiles_data()
@@ -346,6 +354,51 @@ void TestBadInputForm::hostileSkins()
     QCOMPARE(again.settings.skinPath, hostile);
     QVERIFY(next.services.messages.isEmpty());
     QCOMPARE(place.besideTheProgram(), beside);
+}
+
+// The day and marks files are links to files outside the program directory (as
+// a link to /etc/passwd would be): what they hold is shown, and after an edit of
+// each the saves are refused, told with the file and that it is a link, and
+// links and targets stay as they were.
+void TestBadInputForm::linkedDataFilesAreReadNeverWritten()
+{
+    ProgramDir dir;
+    const QTemporaryDir elsewhere;
+    const QString dayTarget = elsewhere.path() + QStringLiteral("/day");
+    const QString marksTarget = elsewhere.path() + QStringLiteral("/marks");
+    DayRecord day;
+    day.hour[0] = QStringLiteral("9");
+    day.minute[0] = QStringLiteral("0");
+    day.title[0] = QStringLiteral("朝会");
+    QVERIFY(records::WriteRecord(dayTarget, day).ok());
+    QVERIFY(records::WriteRecord(marksTarget, DayMarks{}).ok());
+    const QString dayFile = dir.file(QStringLiteral("user/20261220"));
+    const QString marksFile = dir.file(QStringLiteral("user/check/202612"));
+    QVERIFY(QFile::link(dayTarget, dayFile));
+    QVERIFY(QFile::link(marksTarget, marksFile));
+    const QByteArray dayBytes = bytesOf(dayTarget);
+    const QByteArray marksBytes = bytesOf(marksTarget);
+
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QCOMPARE(form.sList->count(), 1);
+    form.sHour->setText(QStringLiteral("14"));
+    form.sMinute->setText(QStringLiteral("15"));
+    form.sTitle->setText(QStringLiteral("歯医者"));
+    release(form, QStringLiteral("Command1"));
+    release(form, dayCellName(cellOfDay(form, 21)), Qt::RightButton);
+    form.close();
+
+    const QString isLink = QStringLiteral("シンボリックリンクには書き込みません");
+    for (const QString& file : {dayFile, marksFile}) {
+        int told = 0;
+        for (const RecordedMessage& m : h.services.messages)
+            told += m.text.contains(QDir::toNativeSeparators(file)) && m.text.contains(isLink);
+        QVERIFY2(told >= 1, qPrintable(file));
+        QVERIFY(QFileInfo(file).isSymLink());
+    }
+    QCOMPARE(bytesOf(dayTarget), dayBytes);
+    QCOMPARE(bytesOf(marksTarget), marksBytes);
 }
 
 QTEST_MAIN(TestBadInputForm)

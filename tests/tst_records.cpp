@@ -235,6 +235,9 @@ private slots:
     void writeFailure();
     void writeIntoReadOnlyDirectoryFails();
     void fileThatFailedToBeReadIsNotWrittenOver();
+    void linkIsNeverWrittenThrough_data();
+    void linkIsNeverWrittenThrough();
+    void linkedDirectoryOnTheWayIsFollowed();
 
 private:
     std::optional<QTemporaryDir> m_dir;
@@ -876,6 +879,59 @@ void tst_Records::fileThatFailedToBeReadIsNotWrittenOver()
     QCOMPARE(value, marked());
     QVERIFY(WriteRecord(file, sample()));
     QCOMPARE(fileBytes(file), records::encode(sample()));
+}
+
+// A file that is a symbolic link is never written through, wherever it points
+// (outside the directory, as to /etc/passwd; inside it; nowhere): the write is
+// refused, told, and link and target stay as they are. Reading through it is
+// as reading any file.
+void tst_Records::linkIsNeverWrittenThrough_data()
+{
+    QTest::addColumn<QString>("target"); // "outside", "inside" or "nowhere"
+    QTest::newRow("to a file outside") << "outside";
+    QTest::newRow("to a file beside it") << "inside";
+    QTest::newRow("to nowhere") << "nowhere";
+}
+
+void tst_Records::linkIsNeverWrittenThrough()
+{
+    QFETCH(QString, target);
+    const QTemporaryDir elsewhere;
+    const QString targetPath = target == QLatin1String("inside") ? path(QStringLiteral("20000112"))
+                                                                  : elsewhere.filePath(QStringLiteral("passwd"));
+    if (target != QLatin1String("nowhere"))
+        QVERIFY(WriteRecord(targetPath, marked()));
+    const QByteArray targetBytes = fileBytes(targetPath);
+    const QString link = path(QStringLiteral("20000111"));
+    QVERIFY(QFile::link(targetPath, link));
+
+    const Status refused = WriteRecord(link, sample());
+    QVERIFY(!refused);
+    QCOMPARE(refused.path(), link);
+    QCOMPARE(refused.reason(), QStringLiteral("シンボリックリンクには書き込みません"));
+    QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(targetPath).absoluteFilePath());
+    QCOMPARE(fileBytes(targetPath), targetBytes);
+    QCOMPARE(QFileInfo::exists(targetPath), target != QLatin1String("nowhere"));
+    QCOMPARE(entriesOf(m_dir->path()), target == QLatin1String("inside")
+                                           ? (QStringList{QStringLiteral("20000111"), QStringLiteral("20000112")})
+                                           : QStringList{QStringLiteral("20000111")});
+    if (target != QLatin1String("nowhere")) {
+        Sample value;
+        QVERIFY(ReadRecord(link, value));
+        QCOMPARE(value, marked());
+    }
+}
+
+// A directory on the way that is a link (a folder kept in a synced place) is
+// followed as any directory: the file in it is written.
+void tst_Records::linkedDirectoryOnTheWayIsFollowed()
+{
+    const QTemporaryDir synced;
+    const QString user = path(QStringLiteral("user"));
+    QVERIFY(QFile::link(synced.path(), user));
+    QVERIFY(WriteRecord(user + QStringLiteral("/20000111"), sample()));
+    QCOMPARE(fileBytes(synced.filePath(QStringLiteral("20000111"))), records::encode(sample()));
+    QVERIFY(QFileInfo(user).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(tst_Records)

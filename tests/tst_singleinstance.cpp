@@ -1,9 +1,13 @@
 // One instance per program directory: a later start on the same directory asks
-// the running one to come forward and ends without touching a file; other
-// directories run side by side; a lock left by an instance that died is taken.
+// the running one to come forward and ends without touching a file; one from
+// another session (another runtime directory) cannot reach it, tells the user
+// and ends, touching nothing either; other directories run side by side; a lock
+// left by an instance that died is taken.
 
+#include "ProgramProcess.h"
 #include "ShellFixtures.h"
 
+#include "records/RecordFile.h"
 #include "shell/SingleInstance.h"
 #include "shell/WindowsShim.h"
 
@@ -11,7 +15,12 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -32,6 +41,17 @@ QStringList snapshot(const QString& root)
     }
     entries.sort();
     return entries;
+}
+
+// True when a running program holds the lock of the program directory.
+bool directoryLocked(const QString& programDir)
+{
+    const int fd = ::open(QFile::encodeName(programDir + QStringLiteral("/.lock")).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+    ::close(fd);
+    return locked;
 }
 
 bool waitFor(const std::function<bool()>& condition, int milliseconds = 15000)
@@ -59,6 +79,9 @@ private slots:
     void socketLeftBehindIsReplaced();
     void firstWindowComesForward();
     void secondStartOfTheProgramExitsTouchingNothing();
+    void claimFromAnotherSessionFindsTheDirectoryHeld();
+    void withoutALockFileTheSessionsLockHolds();
+    void startFromAnotherSessionIsToldAndWritesNothing();
 };
 
 void TestSingleInstance::keyNamesTheDirectory()
@@ -123,7 +146,7 @@ void TestSingleInstance::releaseLeavesNoLockBehind()
     ProgramDir dir;
     SingleInstance first(dir.path(), runtime.path());
     QVERIFY(first.claim());
-    QVERIFY(!QDir(runtime.path()).isEmpty());
+    QVERIFY(!QDir(runtime.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System));
     first.release();
     QVERIFY2(QDir(runtime.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
              qPrintable(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).join(',')));
@@ -146,7 +169,7 @@ void TestSingleInstance::socketIsReachableByItsOwnerOnly()
     QVERIFY(S_ISSOCK(status.st_mode));
     QCOMPARE(status.st_mode & (S_IRWXG | S_IRWXO), mode_t(0));
     QCOMPARE(QDir(runtime.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden),
-             (QStringList{key + QStringLiteral(".lock"), key + QStringLiteral(".socket")}));
+             QStringList{key + QStringLiteral(".socket")});
 }
 
 // An instance that died leaves its socket; the next one listens in its place.
@@ -218,21 +241,89 @@ void TestSingleInstance::secondStartOfTheProgramExitsTouchingNothing()
     QCOMPARE(snapshot(programDir.path()), before);
     QCOMPARE(first.state(), QProcess::Running);
 
-    // An instance that dies leaves its lock behind; the next start takes it.
+    // An instance that dies leaves its lock file behind, and the kernel releases
+    // its lock; the next start takes it.
     first.kill();
     QVERIFY(first.waitForFinished(10000));
+    QVERIFY(!directoryLocked(programDir.path()));
     QProcess third;
     QVERIFY(start(third));
-    const QString lock = runtime.path() + QLatin1Char('/') + instanceKey(programDir.path()) + QStringLiteral(".lock");
-    auto lockHolder = [&] {
-        QFile file(lock);
-        return file.open(QIODevice::ReadOnly) ? file.readLine().trimmed().toLongLong() : 0;
-    };
-    QVERIFY(waitFor([&] { return lockHolder() == third.processId(); }));
+    QVERIFY(waitFor([&] { return directoryLocked(programDir.path()); }));
     QVERIFY(!third.waitForFinished(1000));
     QCOMPARE(third.state(), QProcess::Running);
     third.kill();
     QVERIFY(third.waitForFinished(10000));
+}
+
+// The lock is in the program directory, seen from every session; the socket of
+// the running one is in its own runtime directory, out of reach.
+void TestSingleInstance::claimFromAnotherSessionFindsTheDirectoryHeld()
+{
+    QTemporaryDir runtime;
+    QTemporaryDir otherRuntime;
+    ProgramDir dir;
+    SingleInstance first(dir.path(), runtime.path());
+    QVERIFY(first.claim());
+    QVERIFY(!first.heldElsewhere());
+    SingleInstance second(dir.path(), otherRuntime.path());
+    QVERIFY(!second.claim());
+    QVERIFY(second.heldElsewhere());
+
+    first.release();
+    SingleInstance third(dir.path(), otherRuntime.path());
+    QVERIFY(third.claim());
+}
+
+// A lock file that cannot be had (here a link in its place, never followed) is
+// no reason not to run: the lock of the runtime directory still keeps a second
+// start of the session away, as on a read-only program directory.
+void TestSingleInstance::withoutALockFileTheSessionsLockHolds()
+{
+    QTemporaryDir runtime;
+    QTemporaryDir otherRuntime;
+    ProgramDir dir;
+    const QTemporaryDir elsewhere;
+    QVERIFY(QFile::link(elsewhere.path() + QStringLiteral("/lock"), dir.file(QStringLiteral(".lock"))));
+    SingleInstance first(dir.path(), runtime.path());
+    QVERIFY(first.claim());
+    QSignalSpy asked(&first, &SingleInstance::activationRequested);
+    SingleInstance second(dir.path(), runtime.path());
+    QVERIFY(!second.claim());
+    QVERIFY(!second.heldElsewhere());
+    QVERIFY(asked.wait(5000));
+    SingleInstance otherSession(dir.path(), otherRuntime.path());
+    QVERIFY(otherSession.claim());
+    QVERIFY(!QFileInfo::exists(elsewhere.path() + QStringLiteral("/lock")));
+}
+
+// Two sessions on one program directory: the second start tells the user the
+// directory is in use, writes nothing and ends with status 0; the first runs on,
+// its files untouched, and ends normally.
+void TestSingleInstance::startFromAnotherSessionIsToldAndWritesNothing()
+{
+    ProgramDir dir;
+    QTemporaryDir runtime;
+    QTemporaryDir otherRuntime;
+    ProgramProcess first(dir.path(), runtime.path(), kStart);
+    QVERIFY(first.waitUntilReady());
+    QVERIFY(first.command(QStringLiteral("add 9 30 会議")));
+    const QStringList before = snapshot(dir.path());
+
+    ProgramProcess second(dir.path(), otherRuntime.path(), kStart);
+    QVERIFY(second.endsWithStatusZero());
+    QCOMPARE(second.messages().size(), 1);
+    QVERIFY2(second.messages()[0].startsWith(QStringLiteral("このプログラムフォルダーは、ほかで動いている ZIzidoza が使用中です。")),
+             qPrintable(second.messages()[0]));
+    QVERIFY(second.messages()[0].contains(dir.path()));
+    QVERIFY(!second.lines().contains(QStringLiteral("ready")));
+    QCOMPARE(snapshot(dir.path()), before);
+    QVERIFY(first.running());
+
+    first.signal(SIGTERM);
+    QVERIFY(first.endsWithStatusZero());
+    DayRecord day;
+    QVERIFY(records::ReadRecord(dir.file(QStringLiteral("user/20261220")), day).ok());
+    QCOMPARE(day.title[0], QStringLiteral("会議"));
 }
 
 QTEST_MAIN(TestSingleInstance)

@@ -9,6 +9,8 @@
 
 #include <QAction>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
@@ -105,6 +107,8 @@ private slots:
     void otherSizeIsDrawnFromTheTopLeft();
     void dialogBitmapIsDecodedWhenTheDialogFirstOpens();
     void dialogBitmapGoneBeforeTheDialogOpens();
+    void specialBitmapsInForceAtStartUp_data();
+    void specialBitmapsInForceAtStartUp();
 
 private:
     BuiltIn m_builtIn;
@@ -344,6 +348,48 @@ void TestSkins::dialogBitmapGoneBeforeTheDialogOpens()
     QCOMPARE(mainShows(form), kBlue);
     QCOMPARE(dialogShows(form), m_builtIn.dialog);
     QVERIFY(h.services.messages.isEmpty());
+}
+
+void TestSkins::specialBitmapsInForceAtStartUp_data()
+{
+    QTest::addColumn<QString>("mainBitmap");
+    QTest::addColumn<QString>("dialogBitmap");
+    QTest::addColumn<bool>("mainShown");
+    QTest::addColumn<bool>("dialogShown");
+    QTest::newRow("main a FIFO") << "fifo" << "blue2" << false << false;
+    QTest::newRow("dialog a FIFO") << "blue" << "fifo" << true << false;
+    // Read as any bitmap: only writing never goes through a link.
+    QTest::newRow("links to bitmaps of the folder") << "linked" << "linked2" << true << true;
+}
+
+// Bitmaps are read as the data files are: a FIFO in the skin folder (opening one
+// for reading waits for a writer; a regression hangs here until the test's time
+// runs out) is refused like a bitmap that cannot be read, at once, and start-up
+// goes on; a link reaching a bitmap is read.
+void TestSkins::specialBitmapsInForceAtStartUp()
+{
+    QFETCH(QString, mainBitmap);
+    QFETCH(QString, dialogBitmap);
+    QFETCH(bool, mainShown);
+    QFETCH(bool, dialogShown);
+    SkinDirs dirs;
+    QCOMPARE(::mkfifo(QFile::encodeName(dirs.program.file(QStringLiteral("skin/fifo.bmp"))).constData(), 0600), 0);
+    QVERIFY(QFile::link(dirs.program.file(QStringLiteral("skin/blue.bmp")),
+                        dirs.program.file(QStringLiteral("skin/linked.bmp"))));
+    QVERIFY(QFile::link(QStringLiteral("blue2.bmp"), dirs.program.file(QStringLiteral("skin/linked2.bmp"))));
+    const QString path = dirs.skinFile(QStringLiteral("special"));
+    QVERIFY(writeSkin(path, mainBitmap, dialogBitmap));
+    SettingsRecord s;
+    s.useSkin = kFlagOn;
+    s.skinPath = path;
+    QVERIFY(writeSettings(dirs.program, s));
+
+    FormHarness h(dirs.program.path(), kStart);
+    MainForm& form = h.load();
+    QCOMPARE(mainShows(form), mainShown ? kBlue : m_builtIn.main);
+    QCOMPARE(dialogShows(form), dialogShown ? kPaleBlue : m_builtIn.dialog);
+    QVERIFY(h.services.messages.isEmpty());
+    QCOMPARE(form.settings.skinPath, path);
 }
 
 QTEST_MAIN(TestSkins)

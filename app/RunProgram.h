@@ -1,0 +1,22 @@
+#pragma once
+// The life of the program from the moment the application exists: the one
+// instance per program directory, the main window's start-up, the event loop,
+// and the requests to end that come from outside the window.
+
+#include "widgets/Services.h"
+
+#include <QString>
+
+// The message of a start that finds the program directory in use by a running
+// program it cannot reach; %1 is the directory.
+inline constexpr char kDirectoryInUseMessage[] =
+    "このプログラムフォルダーは、ほかで動いている ZIzidoza が使用中です。\r\n%1\r\n"
+    "そちらを終了してから起動してください。";
+
+// Runs the program on `programDir`, returning the process's exit status when it
+// ends without running the exit sequence (another instance runs). Otherwise the
+// exit sequence ends the process, whatever starts it: the window closing, a
+// SIGTERM, SIGINT or SIGHUP. A session ending through the session manager has
+// the exit writes made while the program still runs. A request to end that comes
+// during start-up waits for it to finish, so that nothing not yet read is written.
+int runProgram(const QString& programDir, Clock& clock, Services& services);

@@ -1,0 +1,89 @@
+#pragma once
+// The program run as a child process (tests/program_host.cpp) on a program
+// directory of the test's, with a runtime directory of its own: started, driven
+// through its standard input, sent signals, and waited for.
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QTest>
+
+#include <csignal>
+
+class ProgramProcess {
+public:
+    // `at` is the clock the program sees, fixed for its run.
+    ProgramProcess(const QString& programDir, const QString& runtimeDir, const QDateTime& at)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        m_process.setProcessEnvironment(env);
+        m_process.setWorkingDirectory(runtimeDir);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(ZZ_PROGRAM_HOST), {programDir, at.toString(Qt::ISODate)});
+    }
+    ~ProgramProcess()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    // Waits for a line of output equal to `line`, or beginning with it followed
+    // by a space; false when the program ended or time ran out first.
+    bool waitForLine(const QString& line, int milliseconds = 15000)
+    {
+        const QDeadlineTimer deadline(milliseconds);
+        for (;;) {
+            while (m_process.canReadLine()) {
+                const QString read = QString::fromUtf8(m_process.readLine()).chopped(1);
+                m_lines.append(read);
+                if (read == line || read.startsWith(line + QLatin1Char(' ')))
+                    return true;
+            }
+            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
+                return false;
+            m_process.waitForReadyRead(100);
+        }
+    }
+    bool waitUntilReady() { return waitForLine(QStringLiteral("ready")); }
+
+    // Runs one command of the program host and waits for it to be done.
+    bool command(const QString& line)
+    {
+        m_process.write(line.toUtf8() + '\n');
+        return waitForLine(QStringLiteral("done"));
+    }
+
+    void signal(int number) { ::kill(static_cast<pid_t>(m_process.processId()), number); }
+
+    // True when the process ended by itself (not by a signal) with status 0.
+    bool endsWithStatusZero(int milliseconds = 15000)
+    {
+        if (!m_process.waitForFinished(milliseconds))
+            return false;
+        m_lines.append(QString::fromUtf8(m_process.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+        return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
+    }
+
+    bool running() const { return m_process.state() == QProcess::Running; }
+    // Every line read so far.
+    const QStringList& lines() const { return m_lines; }
+    // The messages the program showed, their line breaks as " | ".
+    QStringList messages() const
+    {
+        QStringList texts;
+        for (const QString& line : m_lines)
+            if (line.startsWith(QLatin1String("message ")))
+                texts.append(line.mid(8));
+        return texts;
+    }
+
+private:
+    QProcess m_process;
+    QStringList m_lines;
+};

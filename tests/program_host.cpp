@@ -1,0 +1,120 @@
+// The program as the process tests run it: the program's own run (runProgram,
+// with its one instance per program directory, its exit signals and its exit
+// sequence) on the offscreen platform, with a clock fixed at the time given and
+// services that print each message on standard output instead of waiting for
+// OK. The main window is driven by lines read from standard input, as a user's
+// mouse and keyboard would:
+//
+//   add HH MM TITLE   types the entry into sHour, sMinute and sTitle, releases Command1
+//   mark CELL         releases the right button on lblDay(CELL)
+//
+// It prints "ready" once the window is loaded and "done" after each command;
+// "message TEXT" for each message (its line breaks as " | ").
+//
+//   program_host <program directory> <yyyy-MM-ddTHH:mm>
+
+#include "app/MainForm.h"
+#include "app/RunProgram.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QSocketNotifier>
+#include <QTest>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+void printLine(const QString& line)
+{
+    const QByteArray bytes = line.toUtf8() + '\n';
+    (void)::write(STDOUT_FILENO, bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+class HostClock final : public Clock {
+public:
+    explicit HostClock(QDateTime at) : m_at(std::move(at)) {}
+    QDateTime now() const override { return m_at; }
+
+private:
+    QDateTime m_at;
+};
+
+class PrintingServices final : public Services {
+public:
+    void showMessage(QWidget*, const QString& text, const QString&, MessageIcon) override
+    {
+        printLine(QStringLiteral("message ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
+    }
+    std::optional<QString> chooseFileToOpen(QWidget*, const QString&) override { return std::nullopt; }
+    bool openUrl(const QUrl&) override { return false; }
+    QSize screenSize() const override { return {1024, 768}; }
+    void endProcess() override
+    {
+        std::fflush(nullptr);
+        std::_Exit(EXIT_SUCCESS);
+    }
+};
+
+MainForm* mainForm()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (auto* form = qobject_cast<MainForm*>(widget))
+            return form;
+    return nullptr;
+}
+
+void release(MainForm& form, const QString& name, Qt::MouseButton button)
+{
+    if (auto* control = form.findChild<QWidget*>(name))
+        QTest::mouseClick(control, button);
+}
+
+void run(const QString& command)
+{
+    MainForm* form = mainForm();
+    const QStringList words = command.split(QLatin1Char(' '));
+    if (!form || words.isEmpty())
+        return;
+    if (words[0] == QLatin1String("add") && words.size() >= 4) {
+        form->sHour->setText(words[1]);
+        form->sMinute->setText(words[2]);
+        form->sTitle->setText(words.mid(3).join(QLatin1Char(' ')));
+        release(*form, QStringLiteral("Command1"), Qt::LeftButton);
+    } else if (words[0] == QLatin1String("mark") && words.size() == 2) {
+        release(*form, QStringLiteral("lblDay(%1)").arg(words[1]), Qt::RightButton);
+    }
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3)
+        return EXIT_FAILURE;
+    HostClock clock(QDateTime::fromString(QString::fromLocal8Bit(argv[2]), Qt::ISODate));
+    PrintingServices services;
+
+    QByteArray pending;
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        char bytes[4096];
+        const ssize_t n = ::read(STDIN_FILENO, bytes, sizeof(bytes));
+        if (n <= 0) {
+            input.setEnabled(false);
+            return;
+        }
+        pending.append(bytes, n);
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+            run(QString::fromUtf8(pending.left(end)));
+            printLine(QStringLiteral("done"));
+        }
+    });
+    // The first event handled is after the start-up sequence.
+    QTimer::singleShot(0, [] { printLine(QStringLiteral("ready")); });
+    return runProgram(QString::fromLocal8Bit(argv[1]), clock, services);
+}
