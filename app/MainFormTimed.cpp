@@ -17,11 +17,6 @@ namespace {
 const QString kReminderTitle = QStringLiteral("ZIzidoza");
 const QString kStartupNoticeTitle = QStringLiteral("今日の予定");
 
-DayDate dayDateOf(QDate date)
-{
-    return {date.year(), date.month(), date.day()};
-}
-
 } // namespace
 
 void MainForm::wireTimed()
@@ -133,12 +128,8 @@ void MainForm::checkTTick()
     const QDateTime now = m_seams.clock->now();
     checkT->start(millisecondsToNextMinute(now.time()));
 
-    if (const std::optional<MinuteSpan> span = m_reminderMinutes.take(now)) {
-        const DayRecord entries =
-            remindedEntries(m_seams.programDir, dayDateOf(span->date), selectedDate(), dayRec);
-        for (const int slot : dueSlots(entries, span->firstMinute, span->lastMinute))
-            m_dueReminders.append(reminderText(entries.title[slot]));
-    }
+    const MinutesToCheck minutes = m_reminderMinutes.take(now);
+    m_dueReminders.append(reminderMessages(dueReminders(minutes, m_seams.programDir, selectedDate(), dayRec)));
     showDueReminders();
 }
 

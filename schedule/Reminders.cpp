@@ -1,6 +1,6 @@
 #include "schedule/Reminders.h"
 
-#include <QFileInfo>
+#include "records/RecordFile.h"
 
 #include <algorithm>
 
@@ -64,12 +64,64 @@ QString reminderText(const QString& heading)
     return QStringLiteral("予定の時間になりました。\r\n") + heading;
 }
 
-DayRecord remindedEntries(const QString& programDir, DayDate today, DayDate selected, const DayRecord& selectedEntries)
+QString lateRemindersText(const QList<LateReminder>& late)
 {
-    if (selected == today)
+    QString text = QStringLiteral("コンピューターのスリープ中または時計の変更により、次の予定の時間が過ぎていました。");
+    for (const LateReminder& r : late)
+        text += QStringLiteral("\r\n%1月%2日 %3時%4分 %5")
+                    .arg(r.date.month())
+                    .arg(r.date.day())
+                    .arg(r.minute / kMinutesPerHour)
+                    .arg(r.minute % kMinutesPerHour)
+                    .arg(r.heading);
+    return text;
+}
+
+DayRecord remindedEntries(const QString& programDir, DayDate date, DayDate selected, const DayRecord& selectedEntries)
+{
+    if (selected == date)
         return selectedEntries;
+    // Read as a file the user might not have: never created, never remembered.
     DayRecord stored;
-    if (QFileInfo::exists(dayFilePathForReading(programDir, today)))
-        loadDay(programDir, today, stored);
+    if (!records::ReadExistingRecord(dayFilePathForReading(programDir, date), stored))
+        return DayRecord();
     return stored;
+}
+
+DueReminders dueReminders(const MinutesToCheck& minutes, const QString& programDir, DayDate selected,
+                          const DayRecord& selectedEntries)
+{
+    // The late and the on-time minutes can share a date: read each day once.
+    QDate readDate;
+    DayRecord entries;
+    const auto entriesOf = [&](QDate date) -> const DayRecord& {
+        if (date != readDate) {
+            entries = remindedEntries(programDir, {date.year(), date.month(), date.day()}, selected, selectedEntries);
+            readDate = date;
+        }
+        return entries;
+    };
+
+    DueReminders due;
+    for (const MinuteSpan& span : minutes.late) {
+        const DayRecord& day = entriesOf(span.date);
+        for (const int slot : dueSlots(day, span.firstMinute, span.lastMinute))
+            due.late.append({span.date, slotMinute(day, slot), day.title[slot]});
+    }
+    for (const MinuteSpan& span : minutes.onTime) {
+        const DayRecord& day = entriesOf(span.date);
+        for (const int slot : dueSlots(day, span.firstMinute, span.lastMinute))
+            due.onTime.append(day.title[slot]);
+    }
+    return due;
+}
+
+QStringList reminderMessages(const DueReminders& due)
+{
+    QStringList messages;
+    if (!due.late.isEmpty())
+        messages.append(lateRemindersText(due.late));
+    for (const QString& heading : due.onTime)
+        messages.append(reminderText(heading));
+    return messages;
 }

@@ -5,9 +5,12 @@
 
 #include "schedule/DayFile.h"
 #include "schedule/DayRecord.h"
+#include "schedule/ReminderMinutes.h"
 
+#include <QDate>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTime>
 
 inline constexpr int kMinutesPerDay = 24 * 60;
@@ -25,8 +28,36 @@ QList<int> dueSlots(const DayRecord& day, int firstMinute, int lastMinute);
 // The message of a due entry: the notice, a line break, the entry's heading.
 QString reminderText(const QString& heading);
 
-// The entries reminders follow on `today`: those of the selected day as they
-// stand in memory when today is selected, else today's day file as stored. A
-// day without a file has nothing due, and no file is created for it; a file
-// that cannot be read counts as holding nothing.
-DayRecord remindedEntries(const QString& programDir, DayDate today, DayDate selected, const DayRecord& selectedEntries);
+// One reminder told late, in the list of those whose minutes passed unchecked.
+struct LateReminder {
+    QDate date;
+    int minute = 0; // of the day
+    QString heading;
+    bool operator==(const LateReminder&) const = default;
+};
+
+// The message listing reminders told late: a first line saying why, then one
+// line per reminder, in the order given, as "8月1日 23時30分 夜の予定".
+QString lateRemindersText(const QList<LateReminder>& late);
+
+// The entries reminders follow on `date`: those of the selected day as they
+// stand in memory when `date` is the selected day, else that day's file as
+// stored. A day without a file has nothing due, and no file is created for it;
+// a file that cannot be read counts as holding nothing. Reading leaves no trace
+// in the record layer: a file that failed here is not refused a later write,
+// and one that failed elsewhere is not cleared by a read here.
+DayRecord remindedEntries(const QString& programDir, DayDate date, DayDate selected, const DayRecord& selectedEntries);
+
+// The reminders due in `minutes`, each day's entries read as remindedEntries
+// reads them: those of late minutes, in time order, and the headings of the
+// on-time ones, in time order and then slot order.
+struct DueReminders {
+    QList<LateReminder> late;
+    QStringList onTime;
+};
+DueReminders dueReminders(const MinutesToCheck& minutes, const QString& programDir, DayDate selected,
+                          const DayRecord& selectedEntries);
+
+// The messages to show for `due`, in order: the list of late ones, when there
+// are any, then one message per on-time reminder.
+QStringList reminderMessages(const DueReminders& due);

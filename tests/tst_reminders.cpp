@@ -4,6 +4,7 @@
 #include "schedule/ReminderMinutes.h"
 #include "schedule/Reminders.h"
 
+#include "records/FileIo.h"
 #include "records/RecordFile.h"
 
 #include <QDir>
@@ -38,15 +39,21 @@ QDateTime when(const QString& text)
     return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-// A span as "date first-last" in minutes of the day; empty for none.
-QString shown(const std::optional<MinuteSpan>& span)
+// The minutes of one check as "date first-last" spans, late ones marked, in order.
+QString shown(const MinutesToCheck& minutes)
 {
-    if (!span)
-        return QString();
-    return QStringLiteral("%1 %2-%3")
-        .arg(span->date.toString(Qt::ISODate))
-        .arg(span->firstMinute)
-        .arg(span->lastMinute);
+    QStringList spans;
+    const auto add = [&](const MinuteSpan& span, const QString& mark) {
+        spans.append(QStringLiteral("%1%2 %3-%4")
+                         .arg(mark, span.date.toString(Qt::ISODate))
+                         .arg(span.firstMinute)
+                         .arg(span.lastMinute));
+    };
+    for (const MinuteSpan& span : minutes.late)
+        add(span, QStringLiteral("late "));
+    for (const MinuteSpan& span : minutes.onTime)
+        add(span, QString());
+    return spans.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -66,6 +73,9 @@ private slots:
     void otherSelectedDayMeansTodaysFile();
     void dayWithoutFileHasNothingAndGetsNoFile();
     void oldFormFileOfTodayIsFollowed();
+    void readingLeavesNoTraceInTheRecordLayer();
+    void lateListText();
+    void dueAcrossDaysEachWithItsOwnEntries();
 };
 
 void TestReminders::dueSlots_data()
@@ -117,13 +127,16 @@ void TestReminders::minutesToCheck_data()
     QTest::newRow("twice in one minute")
         << "2026-12-20 08:59:00.000" << QStringList{"2026-12-20 09:00:00.100", "2026-12-20 09:00:59.900"}
         << QStringList{"2026-12-20 539-540", ""};
-    QTest::newRow("first check late: from the start minute on")
-        << "2026-12-20 08:59:30.000" << QStringList{"2026-12-20 09:02:10.000"}
-        << QStringList{"2026-12-20 539-542"};
+    QTest::newRow("first check late: from the start minute on, none of it late")
+        << "2026-12-20 08:59:30.000" << QStringList{"2026-12-20 09:02:10.000", "2026-12-20 09:03:00.100"}
+        << QStringList{"2026-12-20 539-542", "2026-12-20 543-543"};
+    QTest::newRow("started 23:59, first check after midnight: both days on time")
+        << "2026-12-20 23:59:59.900" << QStringList{"2026-12-21 00:00:00.100"}
+        << QStringList{"2026-12-20 1439-1439, 2026-12-21 0-0"};
     QTest::newRow("slept 8:50 to 9:30")
         << "2026-12-20 08:50:00.000"
         << QStringList{"2026-12-20 08:50:00.000", "2026-12-20 09:30:00.100", "2026-12-20 09:31:00.100"}
-        << QStringList{"2026-12-20 530-530", "2026-12-20 531-570", "2026-12-20 571-571"};
+        << QStringList{"2026-12-20 530-530", "late 2026-12-20 531-569, 2026-12-20 570-570", "2026-12-20 571-571"};
     QTest::newRow("clock set back 9:01 to 8:59")
         << "2026-12-20 08:59:00.000"
         << QStringList{"2026-12-20 09:00:00.100", "2026-12-20 09:01:00.100", "2026-12-20 08:59:00.100",
@@ -133,17 +146,49 @@ void TestReminders::minutesToCheck_data()
         << "2026-12-20 23:58:00.000"
         << QStringList{"2026-12-20 23:59:00.100", "2026-12-21 00:00:00.100", "2026-12-21 00:01:00.100"}
         << QStringList{"2026-12-20 1438-1439", "2026-12-21 0-0", "2026-12-21 1-1"};
-    QTest::newRow("slept over midnight: the new day from its start, the old day's rest dropped")
-        << "2026-12-20 22:00:00.000" << QStringList{"2026-12-20 22:00:00.100", "2026-12-21 00:30:00.100"}
-        << QStringList{"2026-12-20 1320-1320", "2026-12-21 0-30"};
-    QTest::newRow("slept for days: only today")
-        << "2026-12-20 22:00:00.000" << QStringList{"2026-12-23 07:00:00.100"}
-        << QStringList{"2026-12-23 0-420"};
-    QTest::newRow("date set back: an unchecked day from now, a checked day never again")
+    QTest::newRow("slept over midnight: the old day's rest, then the new day's")
+        << "2026-12-20 22:00:00.000"
+        << QStringList{"2026-12-20 22:00:00.100", "2026-12-21 00:30:00.100", "2026-12-21 00:31:00.100"}
+        << QStringList{"2026-12-20 1320-1320", "late 2026-12-20 1321-1439, late 2026-12-21 0-29, 2026-12-21 30-30",
+                       "2026-12-21 31-31"};
+    QTest::newRow("slept for days: each day whole, in order")
+        << "2026-12-31 22:00:00.000" << QStringList{"2026-12-31 22:00:00.100", "2027-01-03 07:00:00.100"}
+        << QStringList{"2026-12-31 1320-1320", "late 2026-12-31 1321-1439, late 2027-01-01 0-1439, "
+                                               "late 2027-01-02 0-1439, late 2027-01-03 0-419, 2027-01-03 420-420"};
+    QTest::newRow("slept exactly seven days: nothing dropped")
+        << "2026-12-01 10:00:00.000" << QStringList{"2026-12-01 10:00:00.100", "2026-12-08 10:01:00.100"}
+        << QStringList{"2026-12-01 600-600",
+                       "late 2026-12-01 601-1439, late 2026-12-02 0-1439, late 2026-12-03 0-1439, "
+                       "late 2026-12-04 0-1439, late 2026-12-05 0-1439, late 2026-12-06 0-1439, "
+                       "late 2026-12-07 0-1439, late 2026-12-08 0-600, 2026-12-08 601-601"};
+    QTest::newRow("slept longer: from seven days ago, the rest dropped, and checked when the clock shows it")
+        << "2026-12-01 10:00:00.000"
+        << QStringList{"2026-12-01 10:00:00.100", "2026-12-08 10:02:00.100", "2026-12-01 10:01:00.100",
+                       "2026-12-01 10:02:00.100"}
+        << QStringList{"2026-12-01 600-600",
+                       "late 2026-12-01 602-1439, late 2026-12-02 0-1439, late 2026-12-03 0-1439, "
+                       "late 2026-12-04 0-1439, late 2026-12-05 0-1439, late 2026-12-06 0-1439, "
+                       "late 2026-12-07 0-1439, late 2026-12-08 0-601, 2026-12-08 602-602",
+                       "2026-12-01 601-601", ""};
+    QTest::newRow("slept over the new year for weeks: the last seven days only")
+        << "2026-12-20 09:00:00.000" << QStringList{"2026-12-20 09:00:00.100", "2027-01-10 09:00:30.000"}
+        << QStringList{"2026-12-20 540-540",
+                       "late 2027-01-03 540-1439, late 2027-01-04 0-1439, late 2027-01-05 0-1439, "
+                       "late 2027-01-06 0-1439, late 2027-01-07 0-1439, late 2027-01-08 0-1439, "
+                       "late 2027-01-09 0-1439, late 2027-01-10 0-539, 2027-01-10 540-540"};
+    QTest::newRow("date set back: checked days never again, days never checked from now on")
         << "2026-12-20 09:00:00.000"
-        << QStringList{"2026-12-20 09:00:00.100", "2026-12-21 09:00:00.100", "2026-12-19 10:00:00.100",
-                       "2026-12-19 10:05:00.100", "2026-12-20 08:00:00.100", "2026-12-20 09:01:00.100"}
-        << QStringList{"2026-12-20 540-540", "2026-12-21 0-540", "2026-12-19 600-600", "2026-12-19 601-605", "",
+        << QStringList{"2026-12-20 09:00:00.100", "2026-12-21 09:00:00.100", "2026-12-20 09:30:00.100",
+                       "2026-12-19 10:00:00.100", "2026-12-19 10:05:00.100", "2026-12-21 09:00:00.100",
+                       "2026-12-21 09:01:00.100"}
+        << QStringList{"2026-12-20 540-540", "late 2026-12-20 541-1439, late 2026-12-21 0-539, 2026-12-21 540-540",
+                       "", "2026-12-19 600-600", "late 2026-12-19 601-604, 2026-12-19 605-605",
+                       "", "2026-12-21 541-541"};
+    QTest::newRow("set back before start-up: the minutes never checked, up to those checked")
+        << "2026-12-20 09:00:00.000"
+        << QStringList{"2026-12-20 09:00:00.100", "2026-12-20 08:58:00.100", "2026-12-20 08:59:00.100",
+                       "2026-12-20 09:00:00.100", "2026-12-20 09:01:00.100"}
+        << QStringList{"2026-12-20 540-540", "2026-12-20 538-538", "2026-12-20 539-539", "",
                        "2026-12-20 541-541"};
     QTest::newRow("started at midnight") << "2026-12-21 00:00:00.000" << QStringList{"2026-12-21 00:00:00.001"}
                                          << QStringList{"2026-12-21 0-0"};
@@ -237,6 +282,65 @@ void TestReminders::oldFormFileOfTodayIsFollowed()
     const DayRecord old = entries({"9:0 古い名前"});
     QVERIFY(records::WriteRecord(dir.path() + QStringLiteral("/user/202715"), old).ok());
     QCOMPARE(remindedEntries(dir.path(), {2027, 1, 5}, {2027, 1, 6}, DayRecord()), old);
+}
+
+// A reminder's read of a day file must neither make the file unwritable when it
+// fails nor lift the protection of a file the window failed to read.
+void TestReminders::readingLeavesNoTraceInTheRecordLayer()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    const DayDate day{2026, 12, 21};
+    const DayRecord stored = entries({"0:10 保存済み"});
+    QVERIFY(saveDay(dir.path(), day, stored).ok());
+    const QString path = dayFilePathForReading(dir.path(), day);
+
+    records::failReadsOfForTesting(path);
+    QCOMPARE(remindedEntries(dir.path(), day, {2026, 12, 20}, DayRecord()), DayRecord());
+    records::failReadsOfForTesting(std::nullopt);
+    QVERIFY(saveDay(dir.path(), day, entries({"0:10 書き直し"})).ok());
+
+    records::failReadsOfForTesting(path);
+    DayRecord unread;
+    QVERIFY(!loadDay(dir.path(), day, unread).ok());
+    records::failReadsOfForTesting(std::nullopt);
+    QCOMPARE(remindedEntries(dir.path(), day, {2026, 12, 20}, DayRecord()), entries({"0:10 書き直し"}));
+    QVERIFY(!saveDay(dir.path(), day, DayRecord()).ok());
+}
+
+void TestReminders::lateListText()
+{
+    QCOMPARE(lateRemindersText({{QDate(2026, 8, 1), at(23, 30), QStringLiteral("夜の予定")},
+                                {QDate(2026, 8, 2), at(0, 5), QStringLiteral("朝")}}),
+             QStringLiteral("コンピューターのスリープ中または時計の変更により、次の予定の時間が過ぎていました。\r\n"
+                            "8月1日 23時30分 夜の予定\r\n"
+                            "8月2日 0時5分 朝"));
+}
+
+// Slept from 22:00 to 0:20 with the new day selected: the old day's file, the
+// new day's entries as they stand in memory, the late ones in one list first.
+void TestReminders::dueAcrossDaysEachWithItsOwnEntries()
+{
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    QVERIFY(saveDay(dir.path(), {2026, 12, 20}, entries({"9:0 朝", "23:30 夜の予定", "22:0 寝る前"})).ok());
+    QVERIFY(saveDay(dir.path(), {2026, 12, 21}, entries({"0:10 ファイルだけ"})).ok());
+    const DayRecord shownDay = entries({"0:20 今の分", "0:15 メモリ上", "0:10 零時過ぎ", "0:20 今の分の二つ目",
+                                        "0:21 次の分"});
+
+    const MinutesToCheck minutes{{{QDate(2026, 12, 20), at(22, 1), kMinutesPerDay - 1}, {QDate(2026, 12, 21), 0, 19}},
+                                 {{QDate(2026, 12, 21), 20, 20}}};
+    const DueReminders due = dueReminders(minutes, dir.path(), {2026, 12, 21}, shownDay);
+    const QList<LateReminder> late{{QDate(2026, 12, 20), at(23, 30), QStringLiteral("夜の予定")},
+                                   {QDate(2026, 12, 21), at(0, 10), QStringLiteral("零時過ぎ")},
+                                   {QDate(2026, 12, 21), at(0, 15), QStringLiteral("メモリ上")}};
+    QCOMPARE(due.late, late);
+    QCOMPARE(due.onTime, (QStringList{"今の分", "今の分の二つ目"}));
+    QCOMPARE(reminderMessages(due), (QStringList{lateRemindersText(late), reminderText(QStringLiteral("今の分")),
+                                                 reminderText(QStringLiteral("今の分の二つ目"))}));
+
+    const DueReminders onTimeOnly = dueReminders({{}, {{QDate(2026, 12, 21), 21, 21}}}, dir.path(), {2026, 12, 21}, shownDay);
+    QCOMPARE(reminderMessages(onTimeOnly), QStringList{reminderText(QStringLiteral("次の分"))});
 }
 
 QTEST_GUILESS_MAIN(TestReminders)

@@ -20,6 +20,8 @@
 namespace {
 
 const QString kReminderPrefix = QStringLiteral("予定の時間になりました。\r\n");
+const QString kLateListFirstLine =
+    QStringLiteral("コンピューターのスリープ中または時計の変更により、次の予定の時間が過ぎていました。\r\n");
 const QString kNoticeTitle = QStringLiteral("今日の予定");
 
 QDateTime when(const QString& text)
@@ -81,14 +83,20 @@ void waitForFirstTick(MainForm& form)
     QTRY_VERIFY(form.checkT->interval() != 1);
 }
 
-// Headings of the reminders shown, in order; each must carry the reminder's title and icon.
+// The reminders shown, in order: the heading of each one shown alone, and
+// "list: " and the lines of each list of late ones, joined by " / ". Each must
+// carry the reminders' title and icon.
 QStringList reminderHeadings(const RecordingServices& services)
 {
     QStringList headings;
     for (const RecordedMessage& m : services.messages) {
-        if (!m.text.startsWith(kReminderPrefix))
+        if (m.text.startsWith(kReminderPrefix))
+            headings.append(m.text.mid(kReminderPrefix.size()));
+        else if (m.text.startsWith(kLateListFirstLine))
+            headings.append(QStringLiteral("list: ") +
+                            m.text.mid(kLateListFirstLine.size()).split(QStringLiteral("\r\n")).join(QStringLiteral(" / ")));
+        else
             continue;
-        headings.append(m.text.mid(kReminderPrefix.size()));
         if (m.title != QLatin1String("ZIzidoza") || m.icon != MessageIcon::Information)
             headings.append(QStringLiteral("<wrong title or icon>"));
     }
@@ -425,10 +433,10 @@ void TestTimedForm::reminders_data()
         << QStringList{"add 9:1 今日の追加", "select 2026-12-21", "add 9:1 明日の追加", "tick 2026-12-20 09:00:00",
                        "tick 2026-12-20 09:01:00"}
         << QStringList{"今日", "今日の追加"};
-    QTest::newRow("slept 8:50 to 9:30: once, late")
+    QTest::newRow("slept 8:50 to 9:30: once, late, in a list")
         << "2026-12-20 08:50:00" << QStringList{"2026-12-20 9:0 会議", "2026-12-20 9:31 次"}
         << QStringList{"tick 2026-12-20 09:30:00", "count 1", "tick 2026-12-20 09:31:00"}
-        << QStringList{"会議", "次"};
+        << QStringList{"list: 12月20日 9時0分 会議", "次"};
     QTest::newRow("clock set back 9:01 to 8:59: 9:00 not again")
         << "2026-12-20 08:59:00" << QStringList{"2026-12-20 9:0 会議"}
         << QStringList{"tick 2026-12-20 09:00:00", "tick 2026-12-20 09:01:00", "tick 2026-12-20 08:59:00",
@@ -440,9 +448,24 @@ void TestTimedForm::reminders_data()
                        "2026-12-21 0:1 今日の次"}
         << QStringList{"tick 2026-12-20 23:59:00", "tick 2026-12-21 00:00:00", "tick 2026-12-21 00:01:00"}
         << QStringList{"昨日の終わり", "今日の零時", "今日の次"};
-    QTest::newRow("slept over midnight: the new day's missed entries, late")
-        << "2026-12-20 23:00:00" << QStringList{"2026-12-20 23:30 昨日", "2026-12-21 0:10 今日"}
-        << QStringList{"tick 2026-12-21 00:20:00"} << QStringList{"今日"};
+    QTest::newRow("slept over midnight: both days' missed entries in one list, then the current minute's")
+        << "2026-12-20 22:00:00"
+        << QStringList{"2026-12-20 21:0 寝る前", "2026-12-20 23:30 夜の予定", "2026-12-21 0:10 零時過ぎ",
+                       "2026-12-21 0:20 今の分", "2026-12-21 0:25 次", "2026-12-22 0:10 明日"}
+        << QStringList{"add 23:45 メモリ上", "tick 2026-12-21 00:20:00", "count 2", "tick 2026-12-21 00:20:40",
+                       "tick 2026-12-21 00:21:00", "tick 2026-12-21 00:24:00", "count 2", "tick 2026-12-21 00:25:00",
+                       "tick 2026-12-21 00:26:00"}
+        << QStringList{"list: 12月20日 23時30分 夜の予定 / 12月20日 23時45分 メモリ上 / 12月21日 0時10分 零時過ぎ",
+                       "今の分", "次"};
+    QTest::newRow("slept over midnight with the new day shown: its entries as they stand")
+        << "2026-12-20 22:00:00" << QStringList{"2026-12-20 23:30 夜の予定", "2026-12-21 0:10 保存済み"}
+        << QStringList{"select 2026-12-21", "add 0:15 メモリ上", "tick 2026-12-21 00:20:00"}
+        << QStringList{"list: 12月20日 23時30分 夜の予定 / 12月21日 0時10分 保存済み / 12月21日 0時15分 メモリ上"};
+    QTest::newRow("clock set back over midnight: the old day's minutes not again")
+        << "2026-12-20 23:58:00" << QStringList{"2026-12-20 23:59 終わり", "2026-12-21 0:1 始まり"}
+        << QStringList{"tick 2026-12-20 23:59:00", "tick 2026-12-21 00:00:00", "tick 2026-12-20 23:59:00",
+                       "tick 2026-12-21 00:01:00"}
+        << QStringList{"終わり", "始まり"};
 }
 
 void TestTimedForm::reminders()
