@@ -34,10 +34,10 @@ bool DesktopServices::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-QSize DesktopServices::screenSize() const
+QRect DesktopServices::screenArea() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize(1024, 768);
+    return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
 }
 
 void DesktopServices::endProcess()

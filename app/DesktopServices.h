@@ -13,6 +13,6 @@ public:
     void showMessage(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override;
     std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filter) override;
     bool openUrl(const QUrl& url) override;
-    QSize screenSize() const override;
+    QRect screenArea() const override;
     void endProcess() override;
 };

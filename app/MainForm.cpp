@@ -66,6 +66,7 @@ MainForm::MainForm(MainFormSeams seams, QWidget* parent) : QWidget(parent), m_se
     wireEditing();
     wireTimed();
     wireShell();
+    wireAutostart();
 
     checkT->start();
 }
@@ -198,6 +199,8 @@ void MainForm::createMenus()
     Check4 = addItem(sett, QStringLiteral("Check4"), QStringLiteral("ミニサイズ表示"));
     Check4->setCheckable(true);
     Check4->setVisible(false);
+    addSeparator(sett, QStringLiteral("zlogin"));
+    loginStart = addItem(sett, QStringLiteral("loginStart"), QStringLiteral("ログイン時に起動する"));
 
     task = new QMenu(QStringLiteral("タスクトレイ"), this);
     task->setObjectName(QStringLiteral("task"));
@@ -304,7 +307,7 @@ void MainForm::paintEvent(QPaintEvent* event)
 
 void MainForm::centre()
 {
-    move(centredTopLeft(m_seams.services->screenSize(), size()));
+    move(centredTopLeft(m_seams.services->screenArea(), size()));
 }
 
 void MainForm::setFullPreset()

@@ -35,9 +35,10 @@ class QPlainTextEdit;
 class QTimer;
 
 struct MainFormSeams {
-    QString programDir; // the directory holding the executable and its data
+    QString programDir;    // the directory holding the data (shell/ProgramLocation.h)
     Clock* clock = nullptr;
     Services* services = nullptr;
+    QString sharedSkinDir; // the installed program's own skin folder; empty when portable
 };
 
 class MainForm : public QWidget {
@@ -150,6 +151,7 @@ public:
     QAction* Nomal = nullptr;
     QAction* skinOpen = nullptr;
     QAction* Check4 = nullptr;
+    QAction* loginStart = nullptr; // started with the session (MainFormAutostart.cpp)
     QMenu* task = nullptr;
     QAction* Hukki = nullptr;
     QAction* VerJ = nullptr;
@@ -244,6 +246,7 @@ private:
     // Decodes the waiting m_dialogBitmapFile into m_dialogBitmap, which stays as
     // it is when that fails.
     void decodeWaitingDialogBitmap();
+    SkinFolders skinFolders() const;
     void restoreFromTray(); // shown, in front, with the keyboard focus
 
     SiteList siteList;          // the ten favourite sites
@@ -255,6 +258,11 @@ private:
     QString m_dialogBitmapFile;
     QIcon m_trayIconImage;      // the icon the tray record points to
     NotifyIconData m_trayRecord; // the tray icon record, from start-up to exit
+
+    // ---- Starting with the session (MainFormAutostart.cpp) ----
+    void wireAutostart();
+    void showLoginStartMark(); // each time the settings menu opens: whether the entry is there
+    void loginStartClicked(bool checked);
 
 public:
     // Brings the window forward, from the tray or the taskbar: a later start of

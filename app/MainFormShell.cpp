@@ -170,7 +170,7 @@ void MainForm::restoreFromTray()
 
 void MainForm::VerReleased()
 {
-    Form2 box(m_seams.services->screenSize(), this);
+    Form2 box(m_seams.services->screenArea(), this);
     box.exec();
 }
 
@@ -195,7 +195,7 @@ void MainForm::sdClicked()
     if (m_dialogBitmap.isNull())
         m_dialogBitmap = readBitmap(kBuiltInDialogBitmap);
     const SiteList before = siteList;
-    Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenSize(), this);
+    Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenArea(), this);
     connect(&dialog, &Form1::siteCaptionChanged, this,
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
     dialog.exec();
@@ -211,11 +211,11 @@ void MainForm::NomalClicked()
 {
     settings.useSkin = kFlagOff;
     QPixmap main;
-    if (!loadBitmap(normalMainBitmapPath(m_seams.programDir), main))
+    if (!loadBitmap(normalMainBitmapPath(skinFolders()), main))
         main = readBitmap(kBuiltInMainBitmap);
     setBackground(main);
     QPixmap dialog;
-    if (!loadBitmap(normalDialogBitmapPath(m_seams.programDir), dialog))
+    if (!loadBitmap(normalDialogBitmapPath(skinFolders()), dialog))
         dialog = readBitmap(kBuiltInDialogBitmap);
     m_dialogBitmap = dialog;
     m_dialogBitmapFile.clear();
@@ -238,15 +238,20 @@ void MainForm::applySkinFile(const QString& path)
     if (!readSkinFile(path, skinRec))
         return;
     QPixmap main;
-    if (!loadBitmap(skinBitmapPath(m_seams.programDir, skinRec.mainBitmap), main))
+    if (!loadBitmap(skinBitmapPath(skinFolders(), skinRec.mainBitmap), main))
         return;
     setBackground(main);
     // Only the favourite-site dialog shows this one: its pixels wait until it opens.
-    const std::optional<QString> dialog = skinBitmapPath(m_seams.programDir, skinRec.dialogBitmap);
+    const std::optional<QString> dialog = skinBitmapPath(skinFolders(), skinRec.dialogBitmap);
     if (!dialog || !hasBitmapHeader(*dialog))
         return;
     decodeWaitingDialogBitmap();
     m_dialogBitmapFile = *dialog;
+}
+
+SkinFolders MainForm::skinFolders() const
+{
+    return {m_seams.programDir, m_seams.sharedSkinDir};
 }
 
 void MainForm::decodeWaitingDialogBitmap()

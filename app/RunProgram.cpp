@@ -8,8 +8,9 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
-int runProgram(const QString& programDir, Clock& clock, Services& services)
+int runProgram(const ProgramLocation& location, Clock& clock, Services& services)
 {
+    const QString& programDir = location.programDir;
     SingleInstance instance(programDir);
     if (!instance.claim()) {
         if (instance.heldElsewhere())
@@ -19,7 +20,7 @@ int runProgram(const QString& programDir, Clock& clock, Services& services)
         return 0;
     }
     ExitSignals exitSignals;
-    MainForm form({programDir, &clock, &services});
+    MainForm form({programDir, &clock, &services, location.sharedSkinDir});
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
     QObject::connect(&form, &MainForm::ending, &instance, &SingleInstance::release);
 

@@ -3,6 +3,7 @@
 // instance per program directory, the main window's start-up, the event loop,
 // and the requests to end that come from outside the window.
 
+#include "shell/ProgramLocation.h"
 #include "widgets/Services.h"
 
 #include <QString>
@@ -13,10 +14,10 @@ inline constexpr char kDirectoryInUseMessage[] =
     "このプログラムフォルダーは、ほかで動いている ZIzidoza が使用中です。\r\n%1\r\n"
     "そちらを終了してから起動してください。";
 
-// Runs the program on `programDir`, returning the process's exit status when it
+// Runs the program on `location`'s program directory, returning the process's exit status when it
 // ends without running the exit sequence (another instance runs). Otherwise the
 // exit sequence ends the process, whatever starts it: the window closing, a
 // SIGTERM, SIGINT or SIGHUP. A session ending through the session manager has
 // the exit writes made while the program still runs. A request to end that comes
 // during start-up waits for it to finish, so that nothing not yet read is written.
-int runProgram(const QString& programDir, Clock& clock, Services& services);
+int runProgram(const ProgramLocation& location, Clock& clock, Services& services);

@@ -1,15 +1,27 @@
 #include "app/DesktopServices.h"
 #include "app/RunProgram.h"
+#include "shell/CommandLine.h"
 #include "shell/PlatformChoice.h"
+#include "shell/ProgramLocation.h"
+#include "shell/ToolkitTranslation.h"
 
 #include <QApplication>
 #include <QDir>
 
 int main(int argc, char* argv[])
 {
+    const CommandLineChoice choice =
+        parseCommandLine(commandLineArguments(argc, argv), QStringLiteral(ZIZIDOZA_VERSION));
+    if (choice.action != CommandLineAction::Run)
+        return answerCommandLine(choice);
+
     choosePlatformForSession();
     QApplication app(argc, argv);
+    loadToolkitTranslation(app);
+    const ProgramLocation location = locateProgram(QCoreApplication::applicationDirPath(),
+                                                   qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
+    prepareProgramDirectory(location);
     SystemClock clock;
     DesktopServices services;
-    return runProgram(QDir(QCoreApplication::applicationDirPath()).absolutePath(), clock, services);
+    return runProgram(location, clock, services);
 }

@@ -97,7 +97,7 @@ int main(int argc, char* argv[])
     MessageWatch watch(clock);
     app.installEventFilter(&watch);
 
-    MainForm form({dir.path(), &clock, &services});
+    MainForm form({dir.path(), &clock, &services, QString()});
     form.load();
 
     // A loop of its own: quitting the application would close the window, and

@@ -13,5 +13,13 @@ ensure_packages() {
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-# The packages every build needs.
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic)
+# The packages every build needs: the toolchain, Qt, and what the program uses at
+# run time (the font its layout was drawn for, Qt's Japanese translation).
+BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic qt6-translations-l10n)
+
+# What the test suite runs besides the program: the validators of the installed
+# launcher entry and metainfo.
+TEST_PACKAGES=(desktop-file-utils appstream)
+
+# What CPack's DEB generator calls: dpkg-shlibdeps (dpkg-dev) and file.
+PACKAGE_PACKAGES=(dpkg-dev fakeroot file)

@@ -16,7 +16,7 @@ const QString kCaption = QStringLiteral("サイトの追加");
 
 } // namespace
 
-Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QSize screen, QWidget* parent)
+Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_siteList(siteList), m_programDir(programDir),
       m_bitmap(bitmap)
 {

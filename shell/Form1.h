@@ -20,9 +20,9 @@ class Form1 final : public QDialog {
 public:
     // Edits `siteList` in place; it must outlive the dialog. The favourites file
     // of `programDir` is written on closing. `bitmap` is the background (the
-    // dialog bitmap of the skin in force), `screen` the screen size the dialog is
+    // dialog bitmap of the skin in force), `screen` the screen area the dialog is
     // centred on, in pixels.
-    Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QSize screen,
+    Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen,
           QWidget* parent = nullptr);
 
     // The slot shown, 0 to 9.

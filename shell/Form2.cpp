@@ -17,7 +17,7 @@ constexpr int kIconPixels = 32;
 
 } // namespace
 
-Form2::Form2(QSize screen, QWidget* parent)
+Form2::Form2(QRect screen, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_bitmap(QStringLiteral(":/assets/about.bmp"))
 {
     setObjectName(QStringLiteral("Form2"));

@@ -14,8 +14,8 @@ class QLabel;
 class Form2 final : public QDialog {
     Q_OBJECT
 public:
-    // Centred on a screen of `screen` pixels.
-    explicit Form2(QSize screen, QWidget* parent = nullptr);
+    // Centred on `screen`, the available area of the screen (widgets/WindowGeometry.h).
+    explicit Form2(QRect screen, QWidget* parent = nullptr);
 
     QLabel* Image1 = nullptr;
     std::array<QLabel*, 3> Label1{}; // Label1(0) the notice, (1) the name, (2) the version

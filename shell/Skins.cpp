@@ -2,10 +2,21 @@
 
 #include "records/RecordFile.h"
 
+#include <QFileInfo>
+
 namespace {
 
 const QString kSkinFolder = QStringLiteral("/skin/");
 const QString kBitmapSuffix = QStringLiteral(".bmp");
+
+QString lookUp(const SkinFolders& folders, const QString& baseName)
+{
+    const QString own = folders.programDir + kSkinFolder + baseName + kBitmapSuffix;
+    if (folders.sharedSkinDir.isEmpty() || QFileInfo::exists(own))
+        return own;
+    const QString shared = folders.sharedSkinDir + QLatin1Char('/') + baseName + kBitmapSuffix;
+    return QFileInfo::exists(shared) ? shared : own;
+}
 
 } // namespace
 
@@ -15,20 +26,20 @@ records::Status readSkinFile(const QString& path, SkinRecord& skin)
     return records::ReadExistingRecord(path, skin);
 }
 
-std::optional<QString> skinBitmapPath(const QString& programDir, const QString& baseName)
+std::optional<QString> skinBitmapPath(const SkinFolders& folders, const QString& baseName)
 {
     if (baseName.isEmpty() || baseName.contains(QLatin1Char('/')) || baseName.contains(QLatin1Char('\\')) ||
         baseName.contains(QLatin1Char(':')) || baseName.contains(QLatin1String("..")))
         return std::nullopt;
-    return programDir + kSkinFolder + baseName + kBitmapSuffix;
+    return lookUp(folders, baseName);
 }
 
-QString normalMainBitmapPath(const QString& programDir)
+QString normalMainBitmapPath(const SkinFolders& folders)
 {
-    return programDir + kSkinFolder + QStringLiteral("nomal") + kBitmapSuffix;
+    return lookUp(folders, QStringLiteral("nomal"));
 }
 
-QString normalDialogBitmapPath(const QString& programDir)
+QString normalDialogBitmapPath(const SkinFolders& folders)
 {
-    return programDir + kSkinFolder + QStringLiteral("nomal2") + kBitmapSuffix;
+    return lookUp(folders, QStringLiteral("nomal2"));
 }

@@ -52,7 +52,7 @@ public:
         openedUrls.append(url);
         return true;
     }
-    QSize screenSize() const override { return screen; }
+    QRect screenArea() const override { return screen; }
     void endProcess() override { ++ended; }
 
     QList<RecordedMessage> messages;
@@ -60,7 +60,7 @@ public:
     QQueue<std::optional<QString>> nextFiles;
     QStringList fileFilters;
     QList<QUrl> openedUrls;
-    QSize screen{1024, 768};
+    QRect screen{0, 0, 1024, 768};
     int ended = 0;
 };
 
@@ -81,9 +81,11 @@ private:
 
 // A MainForm on the given program directory and clock, loaded (its start-up run).
 struct FormHarness {
-    FormHarness(const QString& programDir, QDateTime at) : clock(std::move(at))
+    // `sharedSkinDir`: the installed layout's shared skin folder; empty for a portable one.
+    FormHarness(const QString& programDir, QDateTime at, const QString& sharedSkinDir = QString())
+        : clock(std::move(at))
     {
-        form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services});
+        form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services, sharedSkinDir});
     }
     MainForm& load()
     {

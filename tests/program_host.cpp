@@ -51,7 +51,7 @@ public:
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const QString&) override { return std::nullopt; }
     bool openUrl(const QUrl&) override { return false; }
-    QSize screenSize() const override { return {1024, 768}; }
+    QRect screenArea() const override { return {0, 0, 1024, 768}; }
     void endProcess() override
     {
         std::fflush(nullptr);
@@ -116,5 +116,5 @@ int main(int argc, char* argv[])
     });
     // The first event handled is after the start-up sequence.
     QTimer::singleShot(0, [] { printLine(QStringLiteral("ready")); });
-    return runProgram(QString::fromLocal8Bit(argv[1]), clock, services);
+    return runProgram({QString::fromLocal8Bit(argv[1]), {}}, clock, services);
 }

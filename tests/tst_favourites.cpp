@@ -149,13 +149,14 @@ void TestFavourites::dialogLayout()
     list[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
+    h.services.screen = QRect(1920, 200, 1280, 1024); // a primary screen right of another
     MainForm& form = h.load();
     withDialog(form, [&](Form1& d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("サイトの追加"));
         QVERIFY(d.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(d.isModal());
         QCOMPARE(d.size(), QSize(178, 177));
-        QCOMPARE(d.pos(), centredTopLeft(h.services.screen, d.size()));
+        QCOMPARE(d.pos(), QPoint(1920 + 551, 200 + 424)); // 178 x 177 in 1280 x 1024, rounded
         QCOMPARE(d.sN, qint16(0));
         QCOMPARE(d.sNomber->text(), QStringLiteral("No.1"));
         QCOMPARE(d.SiteName->text(), QStringLiteral("天気"));

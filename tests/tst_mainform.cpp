@@ -43,6 +43,7 @@ private slots:
     void controlsAreNamedAndPlaced_data();
     void controlsAreNamedAndPlaced();
     void startsOnToday();
+    void fullSizeCentred_data();
     void fullSizeCentred();
     void listsTheDayAndShowsContent();
     void closeWritesTheDayAndEnds();
@@ -112,14 +113,28 @@ void TestMainForm::startsOnToday()
     QVERIFY(h.services.messages.isEmpty());
 }
 
+// Centred on the primary screen's available area, wherever the desktop puts it.
+void TestMainForm::fullSizeCentred_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QPoint>("at");
+    // (1024 - 448) / 2, (768 - 345) / 2 rounded
+    QTest::newRow("screen at 0, 0") << QRect(0, 0, 1024, 768) << QPoint(288, 212);
+    QTest::newRow("panel along the top") << QRect(0, 32, 1024, 736) << QPoint(288, 32 + 196);
+    QTest::newRow("primary right of another") << QRect(1920, 0, 1280, 1024) << QPoint(1920 + 416, 340);
+    QTest::newRow("primary left of and above") << QRect(-1280, -1024, 1280, 1024) << QPoint(-1280 + 416, -1024 + 340);
+}
+
 void TestMainForm::fullSizeCentred()
 {
+    QFETCH(QRect, area);
+    QFETCH(QPoint, at);
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
-    h.services.screen = QSize(1024, 768);
+    h.services.screen = area;
     MainForm& f = h.load();
     QCOMPARE(f.size(), QSize(448, 345));
-    QCOMPARE(f.pos(), QPoint(288, 212)); // (1024 - 448) / 2, (768 - 345) / 2 rounded
+    QCOMPARE(f.pos(), at);
 }
 
 void TestMainForm::listsTheDayAndShowsContent()

@@ -9,6 +9,7 @@
 #include "shell/Skins.h"
 #include "shell/TrayIcon.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,6 +35,8 @@ private slots:
     void skinBitmapPath_data();
     void skinBitmapPath();
     void normalSkinPaths();
+    void skinLookupAcrossFolders_data();
+    void skinLookupAcrossFolders();
     void skinFileIsReadAsARecord();
     void missingSkinFileIsNotCreated();
 
@@ -237,7 +240,7 @@ void TestShellRules::skinBitmapPath()
 {
     QFETCH(QString, base);
     QFETCH(QString, path);
-    const std::optional<QString> got = ::skinBitmapPath(QStringLiteral("/prog"), base);
+    const std::optional<QString> got = ::skinBitmapPath(SkinFolders{QStringLiteral("/prog"), {}}, base);
     if (path.isEmpty()) {
         QVERIFY(!got);
         return;
@@ -248,8 +251,61 @@ void TestShellRules::skinBitmapPath()
 
 void TestShellRules::normalSkinPaths()
 {
-    QCOMPARE(normalMainBitmapPath(QStringLiteral("/prog")), QStringLiteral("/prog/skin/nomal.bmp"));
-    QCOMPARE(normalDialogBitmapPath(QStringLiteral("/prog")), QStringLiteral("/prog/skin/nomal2.bmp"));
+    QCOMPARE(normalMainBitmapPath(SkinFolders{QStringLiteral("/prog"), {}}), QStringLiteral("/prog/skin/nomal.bmp"));
+    QCOMPARE(normalDialogBitmapPath(SkinFolders{QStringLiteral("/prog"), {}}), QStringLiteral("/prog/skin/nomal2.bmp"));
+}
+
+// An installed program looks a base name up in the program directory's skin/
+// first, then in the skin folder it came with; the safety rules hold in both.
+void TestShellRules::skinLookupAcrossFolders_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QStringList>("ownFiles");    // in the program directory's skin/
+    QTest::addColumn<QStringList>("sharedFiles"); // in the shared skin folder
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("found"); // "own", "shared", or "" for refused
+
+    const QStringList blue{QStringLiteral("blue.bmp")};
+    QTest::newRow("own only") << "blue" << blue << QStringList{} << true << "own";
+    QTest::newRow("both: the user's own wins") << "blue" << blue << blue << true << "own";
+    QTest::newRow("shared only") << "blue" << QStringList{} << blue << true << "shared";
+    QTest::newRow("neither: the own path, which fails to read")
+        << "blue" << QStringList{} << QStringList{} << true << "own";
+    QTest::newRow("portable: no shared folder") << "blue" << QStringList{} << blue << false << "own";
+    QTest::newRow("normal skin from the shared folder")
+        << "nomal" << QStringList{} << QStringList{"nomal.bmp"} << true << "shared";
+    QTest::newRow("parent refused though it is there")
+        << "../skin/blue" << QStringList{} << blue << true << "";
+    QTest::newRow("empty refused") << "" << QStringList{} << QStringList{".bmp"} << true << "";
+}
+
+void TestShellRules::skinLookupAcrossFolders()
+{
+    QFETCH(QString, base);
+    QFETCH(QStringList, ownFiles);
+    QFETCH(QStringList, sharedFiles);
+    QFETCH(bool, installed);
+    QFETCH(QString, found);
+
+    QTemporaryDir program;
+    QTemporaryDir shared;
+    QVERIFY(QDir(program.path()).mkpath(QStringLiteral("skin")));
+    for (const QString& name : ownFiles)
+        QVERIFY(QFile(program.filePath(QStringLiteral("skin/") + name)).open(QIODevice::WriteOnly));
+    for (const QString& name : sharedFiles)
+        QVERIFY(QFile(shared.filePath(name)).open(QIODevice::WriteOnly));
+
+    const SkinFolders folders{program.path(), installed ? shared.path() : QString()};
+    const std::optional<QString> got = ::skinBitmapPath(folders, base);
+    if (found.isEmpty()) {
+        QVERIFY(!got);
+        return;
+    }
+    QVERIFY(got);
+    const QString own = program.filePath(QStringLiteral("skin/") + base + QStringLiteral(".bmp"));
+    QCOMPARE(*got, found == QLatin1String("own") ? own : shared.filePath(base + QStringLiteral(".bmp")));
+    if (base == QLatin1String("nomal"))
+        QCOMPARE(normalMainBitmapPath(folders), *got);
 }
 
 void TestShellRules::skinFileIsReadAsARecord()

@@ -26,6 +26,8 @@ const QColor kRed(200, 30, 30);
 const QColor kPink(250, 170, 170);
 const QColor kNormalGreen(10, 120, 10);
 const QColor kNormalGrey(90, 90, 90);
+const QColor kSharedYellow(240, 200, 0);
+const QColor kSharedCyan(0, 200, 200);
 // A Windows bitmap's file header and information header.
 constexpr int kBitmapHeadersBytes = 14 + 40;
 
@@ -109,6 +111,7 @@ private slots:
     void dialogBitmapGoneBeforeTheDialogOpens();
     void specialBitmapsInForceAtStartUp_data();
     void specialBitmapsInForceAtStartUp();
+    void installedLooksInTheUsersFolderThenTheShared();
 
 private:
     BuiltIn m_builtIn;
@@ -390,6 +393,30 @@ void TestSkins::specialBitmapsInForceAtStartUp()
     QCOMPARE(dialogShows(form), dialogShown ? kPaleBlue : m_builtIn.dialog);
     QVERIFY(h.services.messages.isEmpty());
     QCOMPARE(form.settings.skinPath, path);
+}
+
+// Installed, a skin's bitmaps come from the user's skin/ where they are there,
+// else from the skin folder installed with the program; the normal skin too.
+void TestSkins::installedLooksInTheUsersFolderThenTheShared()
+{
+    SkinDirs dirs;
+    QTemporaryDir shared;
+    QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/blue.bmp"))));
+    QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/nomal2.bmp"))));
+    QVERIFY(writeBitmap(shared.filePath("blue.bmp"), kMainSize, kSharedYellow));
+    QVERIFY(writeBitmap(shared.filePath("blue2.bmp"), kDialogSize, kSharedCyan));
+    QVERIFY(writeBitmap(shared.filePath("nomal.bmp"), kMainSize, kSharedYellow));
+    QVERIFY(writeBitmap(shared.filePath("nomal2.bmp"), kDialogSize, kSharedCyan));
+
+    FormHarness h(dirs.program.path(), kStart, shared.path());
+    MainForm& form = h.load();
+    openSkin(h, dirs.skinFile(QStringLiteral("blue")));
+    QCOMPARE(mainShows(form), kSharedYellow);
+    QCOMPARE(dialogShows(form), kPaleBlue); // the user's own blue2.bmp
+    form.Nomal->trigger();
+    QCOMPARE(mainShows(form), kNormalGreen); // the user's own nomal.bmp
+    QCOMPARE(dialogShows(form), kSharedCyan);
+    QVERIFY(h.services.messages.isEmpty());
 }
 
 QTEST_MAIN(TestSkins)

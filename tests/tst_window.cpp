@@ -295,12 +295,12 @@ void TestWindow::tCentresKeepingTheSize()
 {
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
-    h.services.screen = QSize(1280, 1024);
+    h.services.screen = QRect(1920, 200, 1280, 1024); // a primary screen right of another
     MainForm& form = h.load();
     form.move(3, 4);
     release(form, QStringLiteral("T"), Qt::RightButton);
     QCOMPARE(form.size(), kFull);
-    QCOMPARE(form.pos(), centredTopLeft(QSize(1280, 1024), kFull));
+    QCOMPARE(form.pos(), QPoint(1920 + 416, 200 + 340));
 }
 
 void TestWindow::exAndQuEnd_data()
@@ -467,6 +467,7 @@ void TestWindow::aboutBoxFromVerJ()
 {
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
+    h.services.screen = QRect(1920, 200, 1280, 1024);
     MainForm& form = h.load();
     bool closedByCOK = false;
     whileModal([&] { form.VerJ->trigger(); },
@@ -474,7 +475,7 @@ void TestWindow::aboutBoxFromVerJ()
                    QCOMPARE(dialog->objectName(), QStringLiteral("Form2"));
                    QCOMPARE(dialog->windowTitle(), QStringLiteral("バージョン情報"));
                    QVERIFY(dialog->windowFlags().testFlag(Qt::FramelessWindowHint));
-                   QCOMPARE(dialog->pos(), centredTopLeft(h.services.screen, dialog->size()));
+                   QCOMPARE(dialog->pos(), QPoint(1920 + 551, 200 + 448)); // 178 x 128 in 1280 x 1024
                    auto* cOK = dialog->findChild<QWidget*>(QStringLiteral("cOK"));
                    QVERIFY(cOK);
                    QTest::mouseClick(cOK, Qt::MiddleButton);
@@ -488,7 +489,7 @@ void TestWindow::aboutBoxLayout()
 {
     ProgramDir dir;
     FormHarness h(dir.path(), kStart); // registers the built-in bitmaps
-    Form2 box(QSize(1024, 768));
+    Form2 box(QRect(0, 0, 1024, 768));
     QCOMPARE(box.size(), QSize(178, 128));
     QCOMPARE(box.Label1[1]->text(), QStringLiteral("ZIzidoza "));
     QCOMPARE(box.Label1[2]->text(), QStringLiteral("Ver1.00"));

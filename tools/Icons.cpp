@@ -55,8 +55,19 @@ void drawDialMarks(QPainter& p, const QColor& ink)
 
 QImage programIcon()
 {
-    QImage image = blankIcon();
+    return programIconAt(kIconSize);
+}
+
+QImage programIconAt(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
     QPainter p(&image);
+    // At its own size every edge falls on a pixel; other sizes are the same
+    // drawing scaled, smoothed throughout.
+    const bool pixelExact = size == kIconSize;
+    p.setRenderHint(QPainter::Antialiasing, !pixelExact);
+    p.scale(size / double(kIconSize), size / double(kIconSize));
 
     const QColor ink(0x2b, 0x45, 0x2e);
     const QColor green(0x3c, 0x9a, 0x48);
@@ -98,12 +109,13 @@ QImage programIcon()
     p.setPen(QPen(green.darker(170), 1.0));
     p.setBrush(dial);
     p.drawEllipse(disc.adjusted(2.0, 2.0, -2.0, -2.0));
-    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setRenderHint(QPainter::Antialiasing, !pixelExact);
     drawDialMarks(p, ink);
     p.fillRect(QRect(kClockDisc.center(), QSize(1, 1)), QColor(0xd8, 0x30, 0x28));
     p.end();
 
-    hardenAlpha(image);
+    if (pixelExact)
+        hardenAlpha(image);
     return image;
 }
 

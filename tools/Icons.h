@@ -12,6 +12,14 @@ inline constexpr int kIconSize = 32;
 // The program icon: a calendar sheet under a round clock face.
 QImage programIcon();
 
+// The same drawing at `size` × `size` pixels, for the desktop's icon theme. At
+// 32 it is programIcon() itself; other sizes keep their smooth edges (alpha
+// between 0 and 255), which PNG images can hold.
+QImage programIconAt(int size);
+
+// The sizes the icon theme gets.
+inline constexpr int kThemeIconSizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+
 // The same, drawn in black and white only, for the 2-colour image.
 QImage programIconMono();
 

@@ -17,6 +17,7 @@
 #include "tools/Quantizer.h"
 #include "tools/XpmFile.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
@@ -205,6 +206,34 @@ QByteArray skinFile(const SkinBitmaps& skin)
     return writer.bytes();
 }
 
+// The program icon for the desktop's icon theme, one PNG a size; installed as
+// share/icons/hicolor/SIZExSIZE/apps/APP-ID.png.
+QString themeIconPath(const QDir& root, int size)
+{
+    return root.filePath(QStringLiteral("assets/icons/zizidoza-%1.png").arg(size));
+}
+
+QByteArray pngFile(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG"))
+        fail(QStringLiteral("cannot encode a PNG image"));
+    return bytes;
+}
+
+// An icon image as it is shown: its colours, and nothing where the mask lets the screen through.
+QImage shownImage(const faces::IconImage& icon)
+{
+    QImage image = icon.indexed.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (icon.transparent.pixelIndex(x, y) == 1)
+                image.setPixel(x, y, qRgba(0, 0, 0, 0));
+    return image;
+}
+
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     QDir().mkpath(QFileInfo(path).path());
@@ -231,6 +260,11 @@ void drawAll(const QDir& root)
     // The image of it that the windows show, for the program to decode without a plug-in.
     writeFile(root.filePath("assets/zizidoza.xpm"), faces::xpmSource(programIcon, "kProgramIconXpm"));
     writeFile(root.filePath("assets/about.ico"), faces::icoFile({iconImage(faces::aboutIcon(), 4)}));
+    // The theme's 32-pixel image is the program icon the windows show; the other
+    // sizes are its drawing at their size, in full colour.
+    for (int size : faces::kThemeIconSizes)
+        writeFile(themeIconPath(root, size),
+                  pngFile(size == faces::kIconSize ? shownImage(programIcon) : faces::programIconAt(size)));
 
     const QString skinDir = QStringLiteral("skins/") + kBlueSkin.mainName + QLatin1Char('/');
     writeFile(root.filePath(skinDir + kBlueSkin.mainName + ".bmp"), bitmap(mainFace(blue, font)));
@@ -318,24 +352,54 @@ void checkIcon(const QString& path, const QList<int>& bits)
            path + QStringLiteral(": QIcon shows %1 colours").arg(colours.size()));
 }
 
+// Pixels in which two images of one size differ to the eye: in whether they
+// show through, or in colour where they do not.
+int differingPixels(const QImage& first, const QImage& second)
+{
+    const QImage a = first.convertToFormat(QImage::Format_ARGB32);
+    const QImage b = second.convertToFormat(QImage::Format_ARGB32);
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (qAlpha(p) != qAlpha(q) || (qAlpha(p) != 0 && p != q))
+                ++differing;
+        }
+    return differing;
+}
+
 // The XPM copy must show what QIcon shows of the icon file: the same pixels
 // where the icon is opaque, and the same transparent ones.
 void checkIconCopy(const QString& copyPath, const QString& iconPath)
 {
-    const QImage copy = QImage(copyPath, "XPM").convertToFormat(QImage::Format_ARGB32);
-    const QImage shown = QIcon(iconPath).pixmap(faces::kIconSize).toImage().convertToFormat(QImage::Format_ARGB32);
+    const QImage copy(copyPath, "XPM");
+    const QImage shown = QIcon(iconPath).pixmap(faces::kIconSize).toImage();
     expect(!copy.isNull() && copy.size() == shown.size(), copyPath + ": not an image the size of " + iconPath);
     if (copy.size() != shown.size())
         return;
-    int differing = 0;
-    for (int y = 0; y < copy.height(); ++y)
-        for (int x = 0; x < copy.width(); ++x) {
-            const QRgb a = copy.pixel(x, y);
-            const QRgb b = shown.pixel(x, y);
-            if (qAlpha(a) != qAlpha(b) || (qAlpha(a) != 0 && a != b))
-                ++differing;
-        }
+    const int differing = differingPixels(copy, shown);
     expect(differing == 0, copyPath + QStringLiteral(": %1 pixels differ from %2").arg(differing).arg(iconPath));
+}
+
+// Each theme icon is a PNG of its size with a see-through corner; the 32-pixel
+// one shows exactly what the windows show as the program icon.
+void checkThemeIcons(const QDir& root)
+{
+    const QImage programIcon(root.filePath("assets/zizidoza.xpm"), "XPM");
+    for (int size : faces::kThemeIconSizes) {
+        const QString path = themeIconPath(root, size);
+        expect(readAll(path).startsWith("\x89PNG"), path + ": not a PNG file");
+        const QImage image = QImage(path, "PNG").convertToFormat(QImage::Format_ARGB32);
+        expect(image.size() == QSize(size, size), path + QStringLiteral(": not %1 x %1").arg(size));
+        if (image.size() != QSize(size, size))
+            continue;
+        expect(qAlpha(image.pixel(0, 0)) == 0 && qAlpha(image.pixel(size / 2, size / 2)) == 255,
+               path + ": no see-through corner round an opaque middle");
+        if (size == faces::kIconSize)
+            expect(differingPixels(image, programIcon) == 0,
+                   path + ": differs from the program icon (assets/zizidoza.xpm)");
+    }
 }
 
 void checkSkin(const QString& path, const SkinBitmaps& expected)
@@ -359,6 +423,7 @@ int checkAll(const QDir& root)
     checkIcon(root.filePath("assets/zizidoza.ico"), {8, 1});
     checkIconCopy(root.filePath("assets/zizidoza.xpm"), root.filePath("assets/zizidoza.ico"));
     checkIcon(root.filePath("assets/about.ico"), {4});
+    checkThemeIcons(root);
 
     const QString skinDir = QStringLiteral("skins/") + kBlueSkin.mainName + QLatin1Char('/');
     checkBitmap(root.filePath(skinDir + kBlueSkin.mainName + ".bmp"), mainSize);

@@ -3,7 +3,7 @@
 // the machine. main.cpp passes the desktop's; tests pass recording ones.
 
 #include <QDateTime>
-#include <QSize>
+#include <QRect>
 #include <QString>
 #include <QUrl>
 
@@ -34,8 +34,9 @@ public:
     // Hands an address to the user's browser; false when nothing took it.
     virtual bool openUrl(const QUrl& url) = 0;
 
-    // The size of the screen the main window stands on, in pixels.
-    virtual QSize screenSize() const = 0;
+    // The primary screen's available area (less panels and docks), in pixels
+    // of the desktop's coordinates, its offset included: where windows centre.
+    virtual QRect screenArea() const = 0;
 
     // Ends the process at once: no window is asked to close, no event runs after.
     virtual void endProcess() = 0;

@@ -1,0 +1,35 @@
+#pragma once
+// The command line: what the user asked for, decided before any window system
+// is opened, so that --help and --version answer without a display.
+//
+// The options the toolkit takes itself (-platform, -display, -style, -session
+// and the like: the session manager restarts the program with -session) are
+// let through for QApplication to read; anything else is refused.
+
+#include <QString>
+#include <QStringList>
+
+enum class CommandLineAction {
+    Run,     // start the program
+    Help,    // print the usage, exit 0
+    Version, // print "ZIzidoza X.Y", exit 0
+    Refuse,  // print why to the error output, exit 2
+};
+
+struct CommandLineChoice {
+    CommandLineAction action = CommandLineAction::Run;
+    QString text; // what to print for Help, Version and Refuse; empty for Run
+};
+
+inline constexpr int kCommandLineRefused = 2;
+
+// `arguments` is the whole command line, the program's name first.
+// `version` is the program's version ("1.0").
+CommandLineChoice parseCommandLine(const QStringList& arguments, const QString& version);
+
+// The process's arguments as texts, in the locale's encoding, as Qt reads them.
+QStringList commandLineArguments(int argc, char** argv);
+
+// Prints the choice's text (Help and Version to standard output, Refuse to the
+// error output) and gives the exit status. Only for choices other than Run.
+int answerCommandLine(const CommandLineChoice& choice);

@@ -1,0 +1,32 @@
+#include "shell/ProgramLocation.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+const QString kBinFolder = QStringLiteral("bin");
+const QString kSharedFolder = QStringLiteral("share/zizidoza");
+const QString kDataFolderName = QStringLiteral("zizidoza");
+const QString kSkinFolder = QStringLiteral("skin");
+
+} // namespace
+
+ProgramLocation locateProgram(const QString& executableDir, const QString& xdgDataHome, const QString& homeDir)
+{
+    const QDir bin(QDir::cleanPath(executableDir));
+    const QString shared = QDir::cleanPath(bin.absoluteFilePath(QStringLiteral("../") + kSharedFolder));
+    if (bin.dirName() != kBinFolder || !QFileInfo(shared).isDir())
+        return {bin.path(), QString()};
+
+    const QString dataHome = !xdgDataHome.isEmpty() && QDir::isAbsolutePath(xdgDataHome)
+                                 ? xdgDataHome
+                                 : homeDir + QStringLiteral("/.local/share");
+    return {QDir::cleanPath(dataHome + QLatin1Char('/') + kDataFolderName), shared + QLatin1Char('/') + kSkinFolder};
+}
+
+void prepareProgramDirectory(const ProgramLocation& location)
+{
+    if (location.installed())
+        QDir().mkpath(location.programDir + QLatin1Char('/') + kSkinFolder);
+}

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# install_test.sh BUILD_DIR APP_ID VERSION
+# Installs the build into a temporary prefix and checks the installed layout:
+# the files a desktop expects, the validators' verdicts on the launcher entry and
+# the metainfo, and that the installed program keeps its data in the user's
+# data folder, not in the prefix. Exits 77 (skipped) when a validator is not
+# installed, after every other check has passed.
+set -u
+build=$1 id=$2 version=$3
+work=$(mktemp -d)
+trap 'kill "$app" 2>/dev/null; rm -rf "$work"' EXIT
+app=
+prefix=$work/prefix
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null || { echo "FAIL: cmake --install"; exit 1; }
+
+[ -x "$prefix/bin/zizidoza" ] || fail "no executable bin/zizidoza"
+[ ! -e "$prefix/ZIzidoza" ] || fail "the portable folder was installed as well"
+for f in nomal.bmp nomal2.bmp blue.bmp blue2.bmp blue.skn; do
+  [ -s "$prefix/share/zizidoza/skin/$f" ] || fail "no share/zizidoza/skin/$f"
+done
+desktop=$prefix/share/applications/$id.desktop
+metainfo=$prefix/share/metainfo/$id.metainfo.xml
+man=$prefix/share/man/man1/zizidoza.1
+for f in "$desktop" "$metainfo" "$man"; do [ -s "$f" ] || fail "no $f"; done
+grep -qx 'Exec=zizidoza' "$desktop" || fail "launcher entry: Exec is not zizidoza"
+grep -qx "Icon=$id" "$desktop" || fail "launcher entry: Icon is not $id"
+grep -q '^Categories=.*Calendar;' "$desktop" || fail "launcher entry: Categories lacks Calendar"
+grep -q '^Name\[ja\]=' "$desktop" && grep -q '^Comment\[ja\]=' "$desktop" || fail "launcher entry: no Name[ja] or Comment[ja]"
+grep -q '<summary xml:lang="ja">' "$metainfo" || fail "metainfo: no Japanese summary"
+grep -q '<p xml:lang="ja">' "$metainfo" || fail "metainfo: no Japanese description"
+grep -q "ZIzidoza $version" "$man" || fail "manual page: does not name version $version"
+
+# Each icon a PNG of its size: the width and height stand in the IHDR chunk.
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$prefix/share/icons/hicolor/${size}x${size}/apps/$id.png
+  if [ ! -s "$icon" ]; then fail "no icon $icon"; continue; fi
+  read -r w h < <(od -An -tu1 -j16 -N8 "$icon" | awk '{print $1*16777216+$2*65536+$3*256+$4, $5*16777216+$6*65536+$7*256+$8}')
+  [ "$w" = "$size" ] && [ "$h" = "$size" ] || fail "icon $size is $w x $h"
+done
+
+out=$(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$prefix/bin/zizidoza" --version 2>&1)
+[ $? -eq 0 ] && [ "$out" = "ZIzidoza $version" ] || fail "zizidoza --version said: $out"
+
+# The installed program at its first start: the data folder is made in the
+# user's data folder, and nothing is written under the prefix.
+before=$(cd "$prefix" && find . | sort)
+home=$work/home; mkdir -p "$home" "$work/run"; chmod 700 "$work/run"
+HOME=$home XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=offscreen \
+  env -u XDG_DATA_HOME -u XDG_CONFIG_HOME "$prefix/bin/zizidoza" >"$work/app.log" 2>&1 &
+app=$!
+data=$home/.local/share/zizidoza
+for _ in $(seq 100); do [ -d "$data/user/check" ] && break; sleep 0.1; done
+[ -d "$data/user/check" ] && [ -d "$data/skin" ] || fail "no user/check and skin/ in $data: $(cat "$work/app.log")"
+kill "$app" 2>/dev/null; wait "$app" 2>/dev/null; app=
+[ "$(cd "$prefix" && find . | sort)" = "$before" ] || fail "the program wrote under the prefix"
+
+missing=()
+if command -v desktop-file-validate >/dev/null; then
+  said=$(desktop-file-validate "$desktop" 2>&1) && [ -z "$said" ] || fail "desktop-file-validate: $said"
+else
+  missing+=(desktop-file-validate)
+fi
+if command -v appstreamcli >/dev/null; then
+  said=$(appstreamcli validate --no-net "$metainfo" 2>&1) || fail "appstreamcli validate: $said"
+else
+  missing+=(appstreamcli)
+fi
+
+[ "$failures" -eq 0 ] || exit 1
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "skipped: ${missing[*]} not installed (Debian: desktop-file-utils, appstream)"
+  exit 77
+fi
+echo "installed layout checked in $prefix"
