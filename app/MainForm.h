@@ -269,6 +269,7 @@ private:
     };
     ShownSkin shownSkin() const;
     void showSkin(const ShownSkin& shown);
+
     void restoreFromTray(); // shown, in front, with the keyboard focus
 
     SiteList siteList;          // the ten favourite sites

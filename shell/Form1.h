@@ -1,8 +1,9 @@
 #pragma once
 // The favourite-site dialog "サイトの追加": shows one of the ten slots at a
 // time, registers (Command1) or deletes (Command2) it, writing the whole list to
-// the favourites file at once, and again whenever it closes. A right-button release on its
-// background closes it. It is made anew each time it is shown, and is modal.
+// the favourites file at once, and again whenever it closes. A right-button
+// release on its background closes it. It is made anew each time it is shown,
+// and is modal.
 
 #include "shell/Favourites.h"
 
@@ -16,9 +17,9 @@ class QLineEdit;
 class Form1 final : public QDialog {
     Q_OBJECT
 public:
-    // Edits `siteList` in place; it must outlive the dialog, and holds what the
-    // favourites file of `programDir` holds (or, when it could not be read, is
-    // cleared). The file is written at each change and on closing. `bitmap` is the background (the
+    // Edits `siteList` in place; it must outlive the dialog, and holds the list
+    // as the favourites file of `programDir` was last read or written. The file
+    // is written at each change and on closing. `bitmap` is the background (the
     // dialog bitmap of the skin in force), `screen` the screen size the dialog is
     // centred on, in pixels.
     Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QSize screen,
@@ -62,7 +63,7 @@ private:
     bool saveSlot(const SiteEntry& entry);
 
     SiteList& m_siteList;
-    SiteList m_savedList; // the list as the file holds it
+    SiteList m_savedList; // the list as the file was last read or written
     QString m_programDir;
     QPixmap m_bitmap;
 };
