@@ -98,6 +98,7 @@ void addEntry(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         f.typeEntry();
+        EditingFixture::settle();
         state.ResumeTiming();
         EditingFixture::click(f.form().Command1);
         EditingFixture::settle();
