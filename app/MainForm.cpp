@@ -241,6 +241,7 @@ void MainForm::startUp()
     if (m_dataDirectoryFailed)
         reportFileFailure(QStringLiteral("データを保存できません。"), userDirectory(m_seams.programDir),
                           m_dataDirectoryReason);
+    tellUnreadDay();
 
     readFavourites();
     readSettings();
@@ -364,11 +365,17 @@ bool MainForm::SaveDay()
 
 void MainForm::DayChenge()
 {
-    const records::Status status = loadDay(m_seams.programDir, selectedDate(), dayRec);
+    m_dayRead = loadDay(m_seams.programDir, selectedDate(), dayRec);
     m_dayAsRead = dayRec;
-    if (!status && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("予定を読み込めませんでした。"), status.path(), status.reason());
     ShowS();
+}
+
+// Told apart from DayChenge so that at start-up it comes over the window shown,
+// not on an empty screen before it.
+void MainForm::tellUnreadDay()
+{
+    if (!m_dayRead && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("予定を読み込めませんでした。"), m_dayRead.path(), m_dayRead.reason());
 }
 
 void MainForm::ShowS()

@@ -78,7 +78,9 @@ public:
     void DispCalender(const qint16& Y, const qint16& M);
     void NowDayCheck();
 
-    // The selected day between file, memory and list.
+    // The selected day between file, memory and list. SaveDay writes the day
+    // when it differs from its file, telling the user of a failure; DayChenge
+    // reads it (a failure is told by tellUnreadDay) and lists it.
     bool SaveDay();
     void DayChenge();
     void ShowS();
@@ -105,10 +107,14 @@ private:
     void ensureDataDirectories();
 
     void sListClicked();
+    void tellUnreadDay(); // the failure to read the selected day, when it failed
 
     MainFormSeams m_seams;
     QPixmap m_background;
     DayRecord m_dayAsRead; // dayRec as last read or saved: tells whether the day changed
+    // How reading the selected day went. A day whose file could not be read is
+    // read-only: changing it is refused, since its file is never written over.
+    records::Status m_dayRead = records::Status::success();
     bool m_dataDirectoryFailed = false;
     QString m_dataDirectoryReason;
     bool m_ended = false;
@@ -170,9 +176,16 @@ private:
     void bt2Released(int index); // month -1 (0) or +1 (1)
     void lblDayReleased(int index, Qt::MouseButton button);
     // Leaves the selected day and the displayed month for (year, month), keeping
-    // nDay. Stays, changing nothing, when the day or the marks changed and could
-    // not be saved (the user has been told).
+    // nDay. Every change was saved when it was made, so nothing holds the user
+    // on a day: the saves on the way write only what differs from the files.
     void travelTo(qint16 year, qint16 month);
+    // Every change is saved before its handler returns. True when the change to
+    // dayRec is on disk; otherwise the user has been told and dayRec is the day
+    // as its file holds it again.
+    bool saveDayChange();
+    // True, after telling the user, when the selected day could not be read and
+    // so takes no change.
+    bool refuseChangeOfUnreadDay();
     // False when the marks changed since read and could not be written, after
     // telling the user; an unchanged month loses nothing.
     bool saveMarksOfMonth();
@@ -180,6 +193,9 @@ private:
 
     DayMarks dayCheck{};      // marks of the displayed month, one per day cell
     DayMarks m_marksAsRead{}; // dayCheck as last read or written
+    // How reading the displayed month's marks went; marks that could not be read
+    // take no toggle, as an unread day takes no change.
+    records::Status m_marksRead = records::Status::success();
 
     // ---- Settings, reminders, start-up notice, previous-day cleanup (MainFormTimed.cpp) ----
     void wireTimed();
@@ -189,7 +205,11 @@ private:
     void FileKill();          // start-up: the previous day's file
     void showStartupNotice(); // start-up
     void recordExitDate();    // exit
-    void writeSettings();     // exit
+    void writeSettings();     // exit: the settings, when they differ from the file
+    // Writes the settings chosen at once. When the file cannot take them the user
+    // is told, settings and the menu's check marks go back to what the file
+    // holds, and it returns false.
+    bool saveSettingsChoice();
 
     void cSetReleased();
     void check1Clicked();
@@ -202,7 +222,7 @@ private:
     // nothing is shown twice or out of order.
     void showDueReminders();
 
-    SettingsRecord m_settingsAsRead; // settings as read at start-up: tells whether the user changed any
+    SettingsRecord m_settingsOnDisk; // settings as last read or written
     ReminderMinutes m_reminderMinutes; // minutes of the clock the reminders have looked at
     QStringList m_dueReminders;        // texts of reminders due and not yet shown
     bool m_showingReminders = false;
@@ -247,6 +267,17 @@ private:
     // it is when that fails.
     void decodeWaitingDialogBitmap();
     SkinFolders skinFolders() const;
+
+    // What a skin change replaces, put back when the change cannot be saved.
+    struct ShownSkin {
+        QPixmap background;
+        QPixmap dialogBitmap;
+        QString dialogBitmapFile;
+        SkinRecord skin;
+    };
+    ShownSkin shownSkin() const;
+    void showSkin(const ShownSkin& shown);
+
     void restoreFromTray(); // shown, in front, with the keyboard focus
 
     SiteList siteList;          // the ten favourite sites

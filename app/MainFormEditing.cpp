@@ -16,6 +16,8 @@
 namespace {
 
 const QString kMessageTitle = QStringLiteral("ZIzidoza");
+const QString kUnreadDayUnchangeable = QStringLiteral("この日の予定は読み込めなかったため、変更できません。");
+const QString kUnreadMarksUnchangeable = QStringLiteral("この月の印は読み込めなかったため、変更できません。");
 
 } // namespace
 
@@ -33,14 +35,20 @@ void MainForm::wireEditing()
                 [this, index](Qt::MouseButton button) { lblDayReleased(index, button); });
 }
 
+// A change whose save fails leaves the list as it was and the typed text in its
+// boxes, so the user can try again.
 void MainForm::command1Released()
 {
+    if (refuseChangeOfUnreadDay())
+        return;
     const EntryInput input{sHour->text(), sMinute->text(), sTitle->text(), Text1->toPlainText()};
     const AddResult result = addEntry(dayRec, input);
     if (result != AddResult::Added) {
         m_seams.services->showMessage(this, addRefusalMessage(result), kMessageTitle, MessageIcon::None);
         return;
     }
+    if (!saveDayChange())
+        return;
     nCount = static_cast<qint16>(entryCount(dayRec));
     {
         const QSignalBlocker blocker(sList);
@@ -55,9 +63,11 @@ void MainForm::command1Released()
 // tMain keeps what it showed: the list's signals are held while its lines change.
 void MainForm::command2Released()
 {
+    if (refuseChangeOfUnreadDay())
+        return;
     const QListWidgetItem* item = sList->currentItem();
     const int line = item && item->isSelected() ? sList->row(item) : -1;
-    if (!deleteEntry(dayRec, line))
+    if (!deleteEntry(dayRec, line) || !saveDayChange())
         return;
     {
         const QSignalBlocker blocker(sList);
@@ -70,12 +80,34 @@ void MainForm::command2Released()
 
 void MainForm::command3Released()
 {
+    if (refuseChangeOfUnreadDay())
+        return;
+    deleteAllEntries(dayRec);
+    if (!saveDayChange())
+        return;
     {
         const QSignalBlocker blocker(sList);
         sList->clear();
     }
-    deleteAllEntries(dayRec);
     nCount = 0;
+}
+
+bool MainForm::saveDayChange()
+{
+    if (SaveDay())
+        return true;
+    dayRec = m_dayAsRead;
+    return false;
+}
+
+// A day shown empty because its file could not be read would, once changed, have
+// its save refused for good: the change is refused at once instead.
+bool MainForm::refuseChangeOfUnreadDay()
+{
+    if (m_dayRead)
+        return false;
+    reportFileFailure(kUnreadDayUnchangeable, m_dayRead.path(), m_dayRead.reason());
+    return true;
 }
 
 void MainForm::bt1Released(int index)
@@ -91,10 +123,8 @@ void MainForm::bt2Released(int index)
 
 void MainForm::travelTo(qint16 year, qint16 month)
 {
-    if (!SaveDay())
-        return;
-    if (!saveMarksOfMonth())
-        return;
+    SaveDay();
+    saveMarksOfMonth();
     dayRec = DayRecord();
     nYear = year;
     nMonth = month;
@@ -103,6 +133,7 @@ void MainForm::travelTo(qint16 year, qint16 month)
     DispCalender(nYear, nMonth);
     NowDayCheck();
     DayChenge();
+    tellUnreadDay();
     readMarks();
 }
 
@@ -110,25 +141,34 @@ void MainForm::lblDayReleased(int index, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
         enlargeForDaySelection();
-        if (!SaveDay())
-            return;
+        SaveDay();
         nDay = dayOfCell(lblDay[index]->text(), nDay);
         dayRec = DayRecord();
         NowDayCheck();
         DayChenge();
+        tellUnreadDay();
     } else if (button == Qt::RightButton) {
         lNomber = static_cast<qint16>(index);
-        if (toggleMark(dayCheck, lNomber, lblDay[lNomber]->text()))
-            refreshMarks();
+        DayMarks toggled = dayCheck;
+        if (!toggleMark(toggled, lNomber, lblDay[lNomber]->text()))
+            return;
+        if (!m_marksRead) {
+            reportFileFailure(kUnreadMarksUnchangeable, m_marksRead.path(), m_marksRead.reason());
+            return;
+        }
+        dayCheck = toggled;
+        if (!saveMarksOfMonth())
+            dayCheck = m_marksAsRead;
+        refreshMarks();
     }
 }
 
 void MainForm::readMarks()
 {
-    const records::Status status = loadMarks(m_seams.programDir, nYear, nMonth, dayCheck);
+    m_marksRead = loadMarks(m_seams.programDir, nYear, nMonth, dayCheck);
     m_marksAsRead = dayCheck;
-    if (!status && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("印を読み込めませんでした。"), status.path(), status.reason());
+    if (!m_marksRead && !m_dataDirectoryFailed)
+        reportFileFailure(QStringLiteral("印を読み込めませんでした。"), m_marksRead.path(), m_marksRead.reason());
     refreshMarks();
 }
 

@@ -194,21 +194,20 @@ void MainForm::sdClicked()
     decodeWaitingDialogBitmap();
     if (m_dialogBitmap.isNull())
         m_dialogBitmap = readBitmap(kBuiltInDialogBitmap);
-    const SiteList before = siteList;
     Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenArea(), this);
     connect(&dialog, &Form1::siteCaptionChanged, this,
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
+    connect(&dialog, &Form1::saveFailed, this, [this](const QString& path, const QString& reason) {
+        reportFileFailure(QStringLiteral("お気に入りを保存できませんでした。"), path, reason);
+    });
     dialog.exec();
-    // A dialog closed without a change loses nothing when its write fails.
-    const records::Status& status = dialog.writeStatus();
-    if (!status && siteList != before)
-        reportFileFailure(QStringLiteral("お気に入りを保存できませんでした。"), status.path(), status.reason());
 }
 
 // The normal skin's bitmaps come from the skin folder; where one cannot be read
 // the built-in one takes its place, which is what the normal skin looks like.
 void MainForm::NomalClicked()
 {
+    const ShownSkin before = shownSkin();
     settings.useSkin = kFlagOff;
     QPixmap main;
     if (!loadBitmap(normalMainBitmapPath(skinFolders()), main))
@@ -219,6 +218,8 @@ void MainForm::NomalClicked()
         dialog = readBitmap(kBuiltInDialogBitmap);
     m_dialogBitmap = dialog;
     m_dialogBitmapFile.clear();
+    if (!saveSettingsChoice())
+        showSkin(before);
 }
 
 void MainForm::skinOpenClicked()
@@ -228,9 +229,25 @@ void MainForm::skinOpenClicked()
         m_seams.services->chooseFileToOpen(this, QString::fromUtf8(kSkinFileFilter));
     if (!chosen || chosen->isEmpty())
         return;
+    const ShownSkin before = shownSkin();
     settings.useSkin = kFlagOn;
     settings.skinPath = QFileInfo(*chosen).absoluteFilePath();
     applySkinFile(settings.skinPath);
+    if (!saveSettingsChoice())
+        showSkin(before);
+}
+
+MainForm::ShownSkin MainForm::shownSkin() const
+{
+    return {m_background, m_dialogBitmap, m_dialogBitmapFile, skinRec};
+}
+
+void MainForm::showSkin(const ShownSkin& shown)
+{
+    setBackground(shown.background);
+    m_dialogBitmap = shown.dialogBitmap;
+    m_dialogBitmapFile = shown.dialogBitmapFile;
+    skinRec = shown.skin;
 }
 
 void MainForm::applySkinFile(const QString& path)

@@ -43,7 +43,7 @@ void MainForm::takeReminderView()
 void MainForm::readSettings()
 {
     const records::Status status = readSettingsFile(m_seams.programDir, settings);
-    m_settingsAsRead = settings;
+    m_settingsOnDisk = settings;
     if (!status && !m_dataDirectoryFailed)
         reportFileFailure(QStringLiteral("設定を読み込めませんでした。"), status.path(), status.reason());
 }
@@ -80,16 +80,27 @@ void MainForm::recordExitDate()
     setLastExitDate(settings, m_seams.clock->now().date());
 }
 
+// Every choice was saved when it was made: only the exit date can be new here,
+// and losing it alone is not worth a message.
 void MainForm::writeSettings()
 {
+    if (settings != m_settingsOnDisk)
+        writeSettingsFile(m_seams.programDir, settings);
+}
+
+bool MainForm::saveSettingsChoice()
+{
+    if (settings == m_settingsOnDisk)
+        return true;
     const records::Status status = writeSettingsFile(m_seams.programDir, settings);
-    // Only the exit date changes at every run; losing it alone is not worth a message.
-    SettingsRecord choices = settings;
-    choices.lastYear = m_settingsAsRead.lastYear;
-    choices.lastMonth = m_settingsAsRead.lastMonth;
-    choices.lastDay = m_settingsAsRead.lastDay;
-    if (!status && choices != m_settingsAsRead)
-        reportFileFailure(QStringLiteral("設定を保存できませんでした。"), status.path(), status.reason());
+    if (status) {
+        m_settingsOnDisk = settings;
+        return true;
+    }
+    settings = m_settingsOnDisk;
+    showSettingMarks();
+    reportFileFailure(QStringLiteral("設定を保存できませんでした。"), status.path(), status.reason());
+    return false;
 }
 
 void MainForm::cSetReleased()
@@ -102,21 +113,26 @@ void MainForm::cSetReleased()
 void MainForm::check1Clicked()
 {
     settings.notifyOnTime = toggledFlag(settings.notifyOnTime);
+    saveSettingsChoice();
 }
 
 void MainForm::check2Clicked()
 {
     settings.notifyAtStart = toggledFlag(settings.notifyAtStart);
+    saveSettingsChoice();
 }
 
 void MainForm::check3Clicked()
 {
     settings.deletePrevDay = toggledFlag(settings.deletePrevDay);
+    saveSettingsChoice();
 }
 
+// The window takes the size of the view the settings file holds.
 void MainForm::Check4Clicked(bool checked)
 {
     settings.compactView = flagFromCheck(checked);
+    saveSettingsChoice();
     if (isOn(settings.compactView))
         setCompactPreset();
     else

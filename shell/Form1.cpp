@@ -17,8 +17,8 @@ const QString kCaption = QStringLiteral("サイトの追加");
 } // namespace
 
 Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_siteList(siteList), m_programDir(programDir),
-      m_bitmap(bitmap)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_siteList(siteList), m_savedList(siteList),
+      m_programDir(programDir), m_bitmap(bitmap)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -91,27 +91,47 @@ void Form1::B2Released()
 }
 
 // The name is registered as typed, even empty: the menu shows it so until the
-// next start reads the file again.
+// next start reads the file again. A registration or deletion the file cannot
+// take is undone, the boxes keeping what they show.
 void Form1::Command1Released()
 {
-    m_siteList[sN].siteUrl = Urt->text();
-    m_siteList[sN].siteName = SiteName->text();
+    if (!saveSlot(SiteEntry{SiteName->text(), Urt->text()}))
+        return;
     emit siteCaptionChanged(sN, m_siteList[sN].siteName);
 }
 
 void Form1::Command2Released()
 {
-    m_siteList[sN] = SiteEntry();
+    if (!saveSlot(SiteEntry()))
+        return;
     emit siteCaptionChanged(sN, QString::fromUtf8(kNoSiteCaption));
     SiteName->clear();
     Urt->clear();
 }
 
+bool Form1::saveSlot(const SiteEntry& entry)
+{
+    const SiteEntry before = m_siteList[sN];
+    m_siteList[sN] = entry;
+    if (m_siteList == m_savedList)
+        return true;
+    const records::Status status = saveFavourites(m_programDir, m_siteList);
+    if (status) {
+        m_savedList = m_siteList;
+        return true;
+    }
+    m_siteList[sN] = before;
+    emit saveFailed(status.path(), status.reason());
+    return false;
+}
+
 // Whatever closes the dialog (a right click, Escape, the window system) comes
-// through here, so the list is written on every close.
+// through here, so the list is written on every close. Each change was saved
+// when it was made, so this write can only store the same list again: its
+// failure loses nothing and is not told.
 void Form1::done(int result)
 {
-    m_writeStatus = saveFavourites(m_programDir, m_siteList);
+    saveFavourites(m_programDir, m_siteList);
     QDialog::done(result);
 }
 

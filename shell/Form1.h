@@ -1,10 +1,10 @@
 #pragma once
 // The favourite-site dialog "サイトの追加": shows one of the ten slots at a
-// time, registers (Command1) or deletes (Command2) it, and writes the whole
-// list to the favourites file whenever it closes. A right-button release on its
-// background closes it. It is made anew each time it is shown, and is modal.
+// time, registers (Command1) or deletes (Command2) it, writing the whole list to
+// the favourites file at once, and again whenever it closes. A right-button
+// release on its background closes it. It is made anew each time it is shown,
+// and is modal.
 
-#include "records/Status.h"
 #include "shell/Favourites.h"
 
 #include <QDialog>
@@ -18,8 +18,9 @@ class QLineEdit;
 class Form1 final : public QDialog {
     Q_OBJECT
 public:
-    // Edits `siteList` in place; it must outlive the dialog. The favourites file
-    // of `programDir` is written on closing. `bitmap` is the background (the
+    // Edits `siteList` in place; it must outlive the dialog, and holds the list
+    // as the favourites file of `programDir` was last read or written. The file
+    // is written at each change and on closing. `bitmap` is the background (the
     // dialog bitmap of the skin in force), `screen` the screen area the dialog is
     // centred on, in pixels.
     Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen,
@@ -30,10 +31,6 @@ public:
 
     // Shows the name and address of slot `Index`.
     void nChenge(qint16 Index);
-
-    // How writing the favourites file went when the dialog closed; success
-    // while it has not closed.
-    const records::Status& writeStatus() const { return m_writeStatus; }
 
     void done(int result) override;
 
@@ -48,6 +45,9 @@ public:
 signals:
     // The caption the main window's menu item Site(slot) is to take.
     void siteCaptionChanged(int slot, const QString& caption);
+    // A registration or deletion could not be written to the file at `path`, for
+    // `reason`, and was undone.
+    void saveFailed(const QString& path, const QString& reason);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -59,9 +59,12 @@ private:
     void Command1Released();
     void Command2Released();
     void showSlot(qint16 slot);
+    // Puts `entry` in the slot shown and writes the list; false, with the slot
+    // as it was and saveFailed emitted, when the file cannot take it.
+    bool saveSlot(const SiteEntry& entry);
 
     SiteList& m_siteList;
+    SiteList m_savedList; // the list as the file was last read or written
     QString m_programDir;
     QPixmap m_bitmap;
-    records::Status m_writeStatus = records::Status::success();
 };

@@ -1,9 +1,9 @@
-// Failing disks: a write of the day file, the marks file or the settings file
-// that fails (the disk full half-way through, a directory standing where the
-// file goes) is reported with the file and the reason, leaves the previous file
-// whole, and keeps what the user entered on screen; the day is not left. The
-// favourites file is written whenever the site dialog closes. A data file that is
-// there but could not be read is never written over.
+// Failing disks: every change is saved at once, and a change whose save fails
+// (the disk full half-way through) is told with the file and the reason, leaves
+// the previous file whole and is undone on screen, what was typed staying in its
+// boxes; the user can then always leave the day and close. A data file that is
+// there but could not be read is never written over: a day or month's marks of
+// such a file take no change, and a refused save of the others is undone.
 
 #include "Clicks.h"
 #include "ShellFixtures.h"
@@ -15,6 +15,7 @@
 #include "shell/Favourites.h"
 #include "shell/Form1.h"
 #include "shell/Settings.h"
+#include "shell/Skins.h"
 
 #include <QAction>
 #include <QDir>
@@ -37,6 +38,9 @@ const QString kMarksSaveFailed = QStringLiteral("印を保存できませんで�
 const QString kSettingsSaveFailed = QStringLiteral("設定を保存できませんでした。");
 const QString kFavouritesSaveFailed = QStringLiteral("お気に入りを保存できませんでした。");
 const QString kFavouritesFile = QStringLiteral("user/WedSite.dat");
+const QString kUnreadDay = QStringLiteral("この日の予定は読み込めなかったため、変更できません。");
+const QString kUnreadMarks = QStringLiteral("この月の印は読み込めなかったため、変更できません。");
+const QString kNotWrittenOver = QStringLiteral("読み込めなかったファイルは上書きしません");
 // A point of the site dialog's background left of every control.
 const QPoint kDialogBackground(3, 100);
 // Fails every write but that of an empty file: even the 74 bytes of a marks file.
@@ -87,15 +91,34 @@ void addEntryOnScreen(MainForm& form, const QString& title)
     release(form, QStringLiteral("Command1"));
 }
 
-// The one message told of `what`, naming the file and giving a reason.
+// The `count` messages told, each of `what`, naming the file and giving a reason.
 void verifyReported(const RecordingServices& services, const QString& what, const QString& path,
-                    const QString& reason)
+                    const QString& reason, int count = 1)
 {
-    QCOMPARE(services.messages.size(), 1);
-    const QString text = services.messages[0].text;
-    QVERIFY2(text.startsWith(what), qPrintable(text));
-    QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
-    QVERIFY2(text.contains(reason), qPrintable(text));
+    QCOMPARE(services.messages.size(), count);
+    for (const RecordedMessage& message : services.messages) {
+        const QString& text = message.text;
+        QVERIFY2(text.startsWith(what), qPrintable(text));
+        QVERIFY2(text.contains(QDir::toNativeSeparators(path)), qPrintable(text));
+        QVERIFY2(text.contains(reason), qPrintable(text));
+    }
+}
+
+// The texts of the four boxes an entry is typed in.
+QStringList typedBoxes(const MainForm& form)
+{
+    return {form.sHour->text(), form.sMinute->text(), form.sTitle->text(), form.Text1->toPlainText()};
+}
+
+// The site dialog opened from the main window, `inside` run on it before it closes.
+void withSiteDialog(MainForm& form, const std::function<void(Form1&)>& inside)
+{
+    whileModal([&] { form.sd->trigger(); },
+               [&](QWidget* dialog) {
+                   auto* form1 = qobject_cast<Form1*>(dialog);
+                   QVERIFY(form1);
+                   inside(*form1);
+               });
 }
 
 } // namespace
@@ -103,95 +126,107 @@ void verifyReported(const RecordingServices& services, const QString& what, cons
 class TestFailingDisk : public QObject {
     Q_OBJECT
 private slots:
-    void dayFailingAtTravelIsReportedAndNotLeft_data();
-    void dayFailingAtTravelIsReportedAndNotLeft();
-    void unreadDayInTheWayIsKept_data();
-    void unreadDayInTheWayIsKept();
-    void dayFailingAtExitIsReportedAndOldFileKept();
+    void dayChangeFailingIsUndoneAndTravelProceeds_data();
+    void dayChangeFailingIsUndoneAndTravelProceeds();
+    void unreadDayTakesNoChangeAndCanBeLeft_data();
+    void unreadDayTakesNoChangeAndCanBeLeft();
+    void unreadOldFormDayTakesNoChange();
+    void exitOnAFullDiskLosesNothing();
     void unchangedDayAndMarksFailingTravelSilently();
-    void marksFailingAtTravelAreReportedAndMonthKept();
-    void marksFailingAtExitAreReportedAndOldFileKept();
-    void settingsFailingAtExitAreReportedAndOldFileKept();
-    void favouritesFailingWhenTheDialogClosesAreReportedAndKept();
+    void markFailingIsUndoneAndTravelProceeds();
+    void settingFailingIsUndone_data();
+    void settingFailingIsUndone();
+    void favouriteFailingIsUndone();
     void otherUnreadFilesAreKept_data();
     void otherUnreadFilesAreKept();
 };
 
-void TestFailingDisk::dayFailingAtTravelIsReportedAndNotLeft_data()
+void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds_data()
 {
+    QTest::addColumn<QString>("change");
     QTest::addColumn<QString>("control");
-    QTest::newRow("month forward") << "bt2(1)";
-    QTest::newRow("month back") << "bt2(0)";
-    QTest::newRow("year forward") << "bt1(1)";
-    QTest::newRow("another day") << "another day";
+    QTest::newRow("add, then month forward") << "add" << "bt2(1)";
+    QTest::newRow("delete, then month back") << "delete" << "bt2(0)";
+    QTest::newRow("delete all, then year forward") << "delete all" << "bt1(1)";
+    QTest::newRow("add, then another day") << "add" << "another day";
 }
 
-void TestFailingDisk::dayFailingAtTravelIsReportedAndNotLeft()
+// The change is told and undone: the list and dayRec are what the file holds, an
+// add's typed text stays in its boxes. Nothing is pending, so the move that
+// follows goes, and coming back shows the file as it was.
+void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds()
 {
+    QFETCH(QString, change);
     QFETCH(QString, control);
     ProgramDir dir;
     QVERIFY(records::WriteRecord(dir.file(kDayFile), savedDay()).ok());
     const QByteArray before = bytesOf(dir.file(kDayFile));
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
-    addEntryOnScreen(f, QStringLiteral("歯医者"));
     const QStringList onScreen = listTexts(f.sList);
-    QCOMPARE(onScreen.size(), 2);
+    QCOMPARE(onScreen.size(), 1);
     const QString target = control == QLatin1String("another day") ? dayCellName(cellOfDay(f, 20)) : control;
+    const QString back = control == QLatin1String("another day") ? dayCellName(cellOfDay(f, 5))
+                         : control == QLatin1String("bt2(1)") ? QStringLiteral("bt2(0)")
+                         : control == QLatin1String("bt2(0)") ? QStringLiteral("bt2(1)")
+                                                              : QStringLiteral("bt1(0)");
 
     {
         DiskFull full;
-        release(f, target);
+        if (change == QLatin1String("add")) {
+            addEntryOnScreen(f, QStringLiteral("歯医者"));
+        } else if (change == QLatin1String("delete")) {
+            clickListLine(f.sList, 0);
+            release(f, QStringLiteral("Command2"));
+        } else {
+            release(f, QStringLiteral("Command3"));
+        }
     }
     verifyReported(h.services, kDaySaveFailed, dir.file(kDayFile), kDiskFull);
     QCOMPARE(bytesOf(dir.file(kDayFile)), before);
-    QCOMPARE(f.nYear, 2000);
-    QCOMPARE(f.nMonth, 12);
-    QCOMPARE(f.nDay, 5);
     QCOMPARE(listTexts(f.sList), onScreen);
-    QCOMPARE(f.dayRec.title[1], QStringLiteral("歯医者"));
-    QCOMPARE(f.nCount, 2);
+    QCOMPARE(f.dayRec, savedDay());
+    QCOMPARE(f.nCount, 1);
+    if (change == QLatin1String("add"))
+        QCOMPARE(typedBoxes(f), (QStringList{QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("歯医者"),
+                                             QStringLiteral("持ち物\n傘")}));
 
-    // With room again, the same move saves the entries and leaves the day.
     release(f, target);
     QCOMPARE(h.services.messages.size(), 1);
-    DayRecord written;
-    QVERIFY(records::ReadRecord(dir.file(kDayFile), written).ok());
-    QCOMPARE(written.title[1], QStringLiteral("歯医者"));
-    QCOMPARE(written.content[1], QStringLiteral("持ち物\r\n傘"));
     QVERIFY(f.nMonth != 12 || f.nDay != 5 || f.nYear != 2000);
+    QCOMPARE(bytesOf(dir.file(kDayFile)), before);
+    release(f, back);
+    QCOMPARE(QDate(f.nYear, f.nMonth, f.nDay), QDate(2000, 12, 5));
+    QCOMPARE(listTexts(f.sList), onScreen);
+    f.close();
+    QCOMPARE(h.services.messages.size(), 1);
+    QCOMPARE(bytesOf(dir.file(kDayFile)), before);
+    QCOMPARE(h.services.ended, 1);
 }
 
-void TestFailingDisk::unreadDayInTheWayIsKept_data()
+void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft_data()
 {
     QTest::addColumn<QString>("inTheWay");
-    QTest::addColumn<QString>("unreadFile");
     QTest::addColumn<QString>("readFailure");
-    QTest::addColumn<bool>("saves");
-    const QString ioError = QStringLiteral("Input/output error");
     // Another user's file, or one the disk fails to give back: a save would
     // replace it, unseen, by the entries added since.
-    QTest::newRow("file that cannot be read") << "file" << kDayFile << ioError << false;
-    QTest::newRow("directory") << "directory" << kDayFile << "is a directory" << false;
+    QTest::newRow("file that cannot be read") << "file" << "Input/output error";
+    QTest::newRow("directory") << "directory" << "is a directory";
     // Written through, the save would create the link's target outside the
     // program directory.
-    QTest::newRow("link to nowhere") << "link" << kDayFile << "No such file or directory" << false;
-    // A save writes the new-form file and leaves the old-form one as it is.
-    QTest::newRow("old-form file that cannot be read") << "file" << QStringLiteral("user/2000125") << ioError
-                                                        << true;
+    QTest::newRow("link to nowhere") << "link" << "No such file or directory";
 }
 
-// A day whose file is there but could not be read shows empty, as told once. What
-// the user adds to it is not saved over that file: the save is refused and told,
-// the day is not left, the file stays as it was, at the move and at the exit.
-void TestFailingDisk::unreadDayInTheWayIsKept()
+// A day whose file is there but could not be read shows empty, as told once. An
+// add, a delete or a delete-all there is refused at once, told with the file and
+// the reason it could not be read, the typed text kept; the day can be left and
+// come back to, and the program closes normally, the file as it was throughout.
+void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft()
 {
     QFETCH(QString, inTheWay);
-    QFETCH(QString, unreadFile);
     QFETCH(QString, readFailure);
-    QFETCH(bool, saves);
     ProgramDir dir;
-    const QString unread = dir.file(unreadFile);
+    const QString unread = dir.file(kDayFile);
     const QTemporaryDir elsewhere;
     const QString outside = elsewhere.path() + QStringLiteral("/day");
     if (inTheWay == QLatin1String("directory"))
@@ -205,33 +240,35 @@ void TestFailingDisk::unreadDayInTheWayIsKept()
     const auto readsAgain = qScopeGuard([] { records::failReadsOfForTesting(std::nullopt); });
 
     FormHarness h(dir.path(), kStart);
+    // Told over the window shown, not on an empty screen before it.
+    QList<bool> windowShown;
+    h.services.onMessage = [&] { windowShown.append(h.form->isVisible()); };
     MainForm& f = h.load();
     verifyReported(h.services, QStringLiteral("予定を読み込めませんでした。"), unread, readFailure);
+    QCOMPARE(windowShown, QList<bool>{true});
     QCOMPARE(f.sList->count(), 0);
     h.services.messages.clear();
 
     addEntryOnScreen(f, QStringLiteral("歯医者"));
-    release(f, QStringLiteral("bt2(1)"));
-    if (saves) {
-        QCOMPARE(h.services.messages.size(), 0);
-        QCOMPARE(f.nMonth, 1);
-        DayRecord written;
-        QVERIFY(records::ReadRecord(dir.file(kDayFile), written).ok());
-        QCOMPARE(written.title[0], QStringLiteral("歯医者"));
-        QCOMPARE(bytesOf(unread), before);
-        return;
-    }
-    verifyReported(h.services, kDaySaveFailed, unread, QStringLiteral("読み込めなかったファイルは上書きしません"));
-    QCOMPARE(f.nMonth, 12);
-    QCOMPARE(f.nDay, 5);
-    QCOMPARE(listTexts(f.sList).size(), 1);
-    QCOMPARE(f.dayRec.title[0], QStringLiteral("歯医者"));
+    release(f, QStringLiteral("Command2"));
+    release(f, QStringLiteral("Command3"));
+    verifyReported(h.services, kUnreadDay, unread, readFailure, 3);
+    QCOMPARE(f.sList->count(), 0);
+    QCOMPARE(f.dayRec, DayRecord());
+    QCOMPARE(f.sTitle->text(), QStringLiteral("歯医者"));
     QCOMPARE(bytesOf(unread), before);
-    QCOMPARE(QFileInfo(unread).isDir(), inTheWay == QLatin1String("directory"));
-
     h.services.messages.clear();
+
+    release(f, QStringLiteral("bt2(1)"));
+    QCOMPARE(f.nMonth, 1);
+    QVERIFY(h.services.messages.isEmpty());
+    release(f, QStringLiteral("bt2(0)"));
+    QCOMPARE(f.nMonth, 12);
+    verifyReported(h.services, QStringLiteral("予定を読み込めませんでした。"), unread, readFailure);
+    h.services.messages.clear();
+
     f.close();
-    QCOMPARE(messagesContaining(h.services, kDaySaveFailed), 1);
+    QVERIFY(h.services.messages.isEmpty());
     QCOMPARE(bytesOf(unread), before);
     QCOMPARE(QFileInfo(unread).isDir(), inTheWay == QLatin1String("directory"));
     QCOMPARE(QFileInfo(unread).isSymLink(), inTheWay == QLatin1String("link"));
@@ -239,25 +276,63 @@ void TestFailingDisk::unreadDayInTheWayIsKept()
     QCOMPARE(h.services.ended, 1);
 }
 
-void TestFailingDisk::dayFailingAtExitIsReportedAndOldFileKept()
+// The day read from an old-form file (a name 25 January shares) that could not
+// be read takes no change either: saved under the new form, the entries would
+// hide that file's for good.
+void TestFailingDisk::unreadOldFormDayTakesNoChange()
+{
+    ProgramDir dir;
+    const QString unread = dir.file(QStringLiteral("user/2000125"));
+    QVERIFY(records::WriteRecord(unread, savedDay()).ok());
+    const QByteArray before = bytesOf(unread);
+    records::failReadsOfForTesting(unread);
+    const auto readsAgain = qScopeGuard([] { records::failReadsOfForTesting(std::nullopt); });
+
+    FormHarness h(dir.path(), kStart);
+    MainForm& f = h.load();
+    h.services.messages.clear();
+    addEntryOnScreen(f, QStringLiteral("歯医者"));
+    verifyReported(h.services, kUnreadDay, unread, QStringLiteral("Input/output error"));
+    release(f, QStringLiteral("bt2(1)"));
+    QCOMPARE(f.nMonth, 1);
+    f.close();
+    QCOMPARE(h.services.messages.size(), 1);
+    QVERIFY(!QFileInfo::exists(dir.file(kDayFile)));
+    QCOMPARE(bytesOf(unread), before);
+}
+
+// Each change was on disk when its handler returned: a disk that fills up
+// before the exit costs nothing, and nothing is told.
+void TestFailingDisk::exitOnAFullDiskLosesNothing()
 {
     ProgramDir dir;
     QVERIFY(records::WriteRecord(dir.file(kDayFile), savedDay()).ok());
-    const QByteArray before = bytesOf(dir.file(kDayFile));
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
     addEntryOnScreen(f, QStringLiteral("歯医者"));
-    // Only the day file fails: the marks and settings files are short enough.
-    records::failWritesAfterBytesForTesting(before.size());
-    f.close();
-    records::failWritesAfterBytesForTesting(std::nullopt);
-
-    QCOMPARE(messagesContaining(h.services, kDaySaveFailed), 1);
-    QCOMPARE(fileFailureMessages(h.services), 1);
-    QVERIFY(h.services.messages[0].text.contains(QDir::toNativeSeparators(dir.file(kDayFile))));
-    QVERIFY(h.services.messages[0].text.contains(kDiskFull));
-    QCOMPARE(bytesOf(dir.file(kDayFile)), before);
+    release(f, dayCellName(10), Qt::RightButton);
+    f.findChild<QAction*>(QStringLiteral("check3"))->trigger();
+    const QByteArray day = bytesOf(dir.file(kDayFile));
+    const QByteArray marks = bytesOf(dir.file(kMarksFile));
+    const QByteArray settings = bytesOf(dir.file(kSettingsFile));
+    {
+        DiskFull full;
+        f.close();
+    }
+    QVERIFY(h.services.messages.isEmpty());
     QCOMPARE(h.services.ended, 1);
+    QCOMPARE(bytesOf(dir.file(kDayFile)), day);
+    QCOMPARE(bytesOf(dir.file(kMarksFile)), marks);
+    QCOMPARE(bytesOf(dir.file(kSettingsFile)), settings);
+    DayRecord written;
+    QVERIFY(records::ReadRecord(dir.file(kDayFile), written).ok());
+    QCOMPARE(written.title[1], QStringLiteral("歯医者"));
+    DayMarks writtenMarks{};
+    QVERIFY(records::ReadRecord(dir.file(kMarksFile), writtenMarks).ok());
+    QCOMPARE(writtenMarks[10], kMarked);
+    SettingsRecord writtenSettings;
+    QVERIFY(records::ReadRecord(dir.file(kSettingsFile), writtenSettings).ok());
+    QCOMPARE(writtenSettings.deletePrevDay, kFlagOn);
 }
 
 // Decision: a day unchanged since it was read loses nothing when its save fails.
@@ -278,7 +353,7 @@ void TestFailingDisk::unchangedDayAndMarksFailingTravelSilently()
     QCOMPARE(bytesOf(dir.file(kDayFile)), before);
 }
 
-void TestFailingDisk::marksFailingAtTravelAreReportedAndMonthKept()
+void TestFailingDisk::markFailingIsUndoneAndTravelProceeds()
 {
     ProgramDir dir;
     DayMarks saved{};
@@ -288,76 +363,86 @@ void TestFailingDisk::marksFailingAtTravelAreReportedAndMonthKept()
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
     const int cell = cellOfDay(f, 20);
-    release(f, dayCellName(cell), Qt::RightButton);
-    QVERIFY(f.lblDay[cell]->autoFillBackground());
-
     {
         DiskFull full;
-        release(f, QStringLiteral("bt2(1)"));
+        release(f, dayCellName(cell), Qt::RightButton);
+        release(f, dayCellName(10), Qt::RightButton);
     }
-    verifyReported(h.services, kMarksSaveFailed, dir.file(kMarksFile), kDiskFull);
+    verifyReported(h.services, kMarksSaveFailed, dir.file(kMarksFile), kDiskFull, 2);
     QCOMPARE(bytesOf(dir.file(kMarksFile)), before);
-    QCOMPARE(f.nMonth, 12);
-    QVERIFY(f.lblDay[cell]->autoFillBackground());
+    QVERIFY(!f.lblDay[cell]->autoFillBackground());
     QVERIFY(f.lblDay[10]->autoFillBackground());
 
     release(f, QStringLiteral("bt2(1)"));
     QCOMPARE(f.nMonth, 1);
-    DayMarks written{};
-    QVERIFY(records::ReadRecord(dir.file(kMarksFile), written).ok());
-    QCOMPARE(written[cell], kMarked);
-    QCOMPARE(written[10], kMarked);
-}
-
-void TestFailingDisk::marksFailingAtExitAreReportedAndOldFileKept()
-{
-    ProgramDir dir;
-    DayMarks saved{};
-    saved[10] = kMarked;
-    QVERIFY(records::WriteRecord(dir.file(kMarksFile), saved).ok());
-    const QByteArray before = bytesOf(dir.file(kMarksFile));
-    FormHarness h(dir.path(), kStart);
-    MainForm& f = h.load();
-    release(f, dayCellName(10), Qt::RightButton);
-    {
-        DiskFull full;
-        f.close();
-    }
-    QCOMPARE(messagesContaining(h.services, kMarksSaveFailed), 1);
-    QVERIFY(h.services.messages.constFirst().text.contains(QDir::toNativeSeparators(dir.file(kMarksFile))) ||
-            h.services.messages.constLast().text.contains(QDir::toNativeSeparators(dir.file(kMarksFile))));
+    release(f, QStringLiteral("bt2(0)"));
+    QVERIFY(!f.lblDay[cell]->autoFillBackground());
+    QVERIFY(f.lblDay[10]->autoFillBackground());
     QCOMPARE(bytesOf(dir.file(kMarksFile)), before);
-    QCOMPARE(h.services.ended, 1);
+    QCOMPARE(h.services.messages.size(), 2);
 }
 
-void TestFailingDisk::settingsFailingAtExitAreReportedAndOldFileKept()
+void TestFailingDisk::settingFailingIsUndone_data()
 {
+    QTest::addColumn<QString>("item");
+    QTest::newRow("notify on time") << "check1";
+    QTest::newRow("notify at start") << "check2";
+    QTest::newRow("delete the previous day") << "check3";
+    QTest::newRow("compact view") << "Check4";
+    QTest::newRow("normal skin") << "Nomal";
+    QTest::newRow("open a skin") << "skinOpen";
+}
+
+// A settings menu choice or a skin change that the settings file cannot take is
+// told and undone: the settings, the check marks, the window's size and its
+// background are what the file holds.
+void TestFailingDisk::settingFailingIsUndone()
+{
+    QFETCH(QString, item);
     ProgramDir dir;
+    const QTemporaryDir elsewhere;
+    const QString skinFile = elsewhere.path() + QStringLiteral("/blue.skn");
+    QVERIFY(writeBitmap(dir.file(QStringLiteral("skin/blue.bmp")), QSize(449, 345), QColor(20, 40, 200)));
+    QVERIFY(writeBitmap(dir.file(QStringLiteral("skin/red.bmp")), QSize(449, 345), QColor(200, 30, 30)));
+    QVERIFY(records::WriteRecord(elsewhere.path() + QStringLiteral("/red.skn"),
+                                 SkinRecord{QStringLiteral("red"), QString()})
+                .ok());
+    QVERIFY(records::WriteRecord(skinFile, SkinRecord{QStringLiteral("blue"), QString()}).ok());
     SettingsRecord saved;
     saved.notifyOnTime = kFlagOn;
+    saved.useSkin = kFlagOn;
+    saved.skinPath = elsewhere.path() + QStringLiteral("/red.skn");
     saved.lastYear = 2000;
     saved.lastMonth = 12;
     saved.lastDay = 4;
     QVERIFY(records::WriteRecord(dir.file(kSettingsFile), saved).ok());
     const QByteArray before = bytesOf(dir.file(kSettingsFile));
     FormHarness h(dir.path(), kStart);
+    h.services.nextFiles.enqueue(skinFile);
     MainForm& f = h.load();
-    f.findChild<QAction*>(QStringLiteral("check3"))->trigger();
-    QCOMPARE(f.settings.deletePrevDay, kFlagOn);
+    const QSize size = f.size();
+    const QColor shown = shownColour(&f, QPoint(5, 5));
+    QCOMPARE(shown, QColor(200, 30, 30));
+
     {
         DiskFull full;
-        f.close();
+        f.findChild<QAction*>(item)->trigger();
     }
-    QCOMPARE(messagesContaining(h.services, kSettingsSaveFailed), 1);
-    QCOMPARE(fileFailureMessages(h.services), 1);
-    const QString text = h.services.messages.constFirst().text;
-    QVERIFY2(text.contains(QDir::toNativeSeparators(dir.file(kSettingsFile))), qPrintable(text));
-    QVERIFY2(text.contains(kDiskFull), qPrintable(text));
+    verifyReported(h.services, kSettingsSaveFailed, dir.file(kSettingsFile), kDiskFull);
     QCOMPARE(bytesOf(dir.file(kSettingsFile)), before);
-    QCOMPARE(h.services.ended, 1);
+    QCOMPARE(f.settings, saved);
+    QVERIFY(f.check1->isChecked());
+    QVERIFY(!f.check2->isChecked());
+    QVERIFY(!f.check3->isChecked());
+    QVERIFY(!f.Check4->isChecked());
+    QCOMPARE(f.size(), size);
+    QCOMPARE(shownColour(&f, QPoint(5, 5)), shown);
 }
 
-void TestFailingDisk::favouritesFailingWhenTheDialogClosesAreReportedAndKept()
+// A registration or deletion the favourites file cannot take is told and
+// undone: the menu and the dialog's list are what the file holds, the boxes
+// keep what they show. The dialog's close then tells nothing more.
+void TestFailingDisk::favouriteFailingIsUndone()
 {
     ProgramDir dir;
     SiteList saved;
@@ -367,51 +452,53 @@ void TestFailingDisk::favouritesFailingWhenTheDialogClosesAreReportedAndKept()
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
 
-    whileModal([&] { f.sd->trigger(); },
-               [&](QWidget* dialog) {
-                   auto* form1 = qobject_cast<Form1*>(dialog);
-                   QVERIFY(form1);
-                   QTest::mouseClick(form1->B1, Qt::LeftButton);
-                   form1->SiteName->setText(QStringLiteral("ニュース"));
-                   form1->Urt->setText(QStringLiteral("https://example.com/"));
-                   QTest::mouseClick(form1->Command1, Qt::LeftButton);
-                   DiskFull full;
-                   QTest::mouseClick(form1, Qt::RightButton, {}, kDialogBackground);
-                   QVERIFY(!form1->isVisible());
-               });
-    verifyReported(h.services, kFavouritesSaveFailed, dir.file(kFavouritesFile), kDiskFull);
+    withSiteDialog(f, [&](Form1& form1) {
+        DiskFull full;
+        QTest::mouseClick(form1.Command2, Qt::LeftButton);
+        QCOMPARE(form1.SiteName->text(), QStringLiteral("天気"));
+        QTest::mouseClick(form1.B1, Qt::LeftButton);
+        form1.SiteName->setText(QStringLiteral("ニュース"));
+        form1.Urt->setText(QStringLiteral("https://example.com/"));
+        QTest::mouseClick(form1.Command1, Qt::LeftButton);
+        QCOMPARE(form1.SiteName->text(), QStringLiteral("ニュース"));
+        QCOMPARE(form1.Urt->text(), QStringLiteral("https://example.com/"));
+        QTest::mouseClick(&form1, Qt::RightButton, {}, kDialogBackground);
+        QVERIFY(!form1.isVisible());
+    });
+    verifyReported(h.services, kFavouritesSaveFailed, dir.file(kFavouritesFile), kDiskFull, 2);
     QCOMPARE(bytesOf(dir.file(kFavouritesFile)), before);
-    QCOMPARE(f.Site[1]->text(), QStringLiteral("ニュース"));
     QCOMPARE(f.Site[0]->text(), QStringLiteral("天気"));
+    QCOMPARE(f.Site[1]->text(), QStringLiteral("(なし)"));
 
-    // With room again, the next close writes what stayed registered.
-    whileModal([&] { f.sd->trigger(); }, [&](QWidget* dialog) { dialog->close(); });
-    QCOMPARE(h.services.messages.size(), 1);
-    SiteList written;
-    QVERIFY(loadFavourites(dir.path(), written).ok());
-    QCOMPARE(written[0], saved[0]);
-    QCOMPARE(written[1], (SiteEntry{QStringLiteral("ニュース"), QStringLiteral("https://example.com/")}));
+    // With room again, the dialog shows the list as the file holds it.
+    withSiteDialog(f, [&](Form1& form1) {
+        QCOMPARE(form1.SiteName->text(), QStringLiteral("天気"));
+        QTest::mouseClick(form1.B1, Qt::LeftButton);
+        QCOMPARE(form1.SiteName->text(), QString());
+    });
+    QCOMPARE(h.services.messages.size(), 2);
+    QCOMPARE(bytesOf(dir.file(kFavouritesFile)), before);
 }
 
 void TestFailingDisk::otherUnreadFilesAreKept_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("readFailed");
-    QTest::addColumn<QString>("saveFailed");
-    QTest::newRow("marks") << kMarksFile << "印を読み込めませんでした。" << kMarksSaveFailed;
-    QTest::newRow("settings") << kSettingsFile << "設定を読み込めませんでした。" << kSettingsSaveFailed;
-    QTest::newRow("favourites") << kFavouritesFile << "お気に入りを読み込めませんでした。" << kFavouritesSaveFailed;
+    QTest::newRow("marks") << kMarksFile << "印を読み込めませんでした。";
+    QTest::newRow("settings") << kSettingsFile << "設定を読み込めませんでした。";
+    QTest::newRow("favourites") << kFavouritesFile << "お気に入りを読み込めませんでした。";
 }
 
-// The marks, settings and favourites files, there but unreadable, as the day file
-// above: told once when read, and never written over by what the user changes
-// since; each write refused is told with the file.
+// The marks, settings and favourites files, there but unreadable: told once when
+// read, and never written over by what the user changes since. A toggle of the
+// month's marks is refused as a change of an unread day is; a setting or a
+// favourite is refused its save and undone. The month can be left, and the exit
+// tells nothing more.
 void TestFailingDisk::otherUnreadFilesAreKept()
 {
     QFETCH(QString, file);
     QFETCH(QString, readFailed);
-    QFETCH(QString, saveFailed);
-    const QString kept = QStringLiteral("読み込めなかったファイルは上書きしません");
+    const QString ioError = QStringLiteral("Input/output error");
     ProgramDir dir;
     const QString path = dir.file(file);
     DayMarks marks{};
@@ -429,35 +516,35 @@ void TestFailingDisk::otherUnreadFilesAreKept()
 
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
-    verifyReported(h.services, readFailed, path, QStringLiteral("Input/output error"));
+    verifyReported(h.services, readFailed, path, ioError);
     h.services.messages.clear();
 
     if (file == kMarksFile) {
-        release(f, dayCellName(cellOfDay(f, 20)), Qt::RightButton);
+        const int cell = cellOfDay(f, 20);
+        release(f, dayCellName(cell), Qt::RightButton);
+        verifyReported(h.services, kUnreadMarks, path, ioError);
+        QVERIFY(!f.lblDay[cell]->autoFillBackground());
         release(f, QStringLiteral("bt2(1)"));
-        verifyReported(h.services, saveFailed, path, kept);
-        QCOMPARE(f.nMonth, 12);
-        h.services.messages.clear();
-        f.close();
-        QCOMPARE(messagesContaining(h.services, saveFailed), 1);
+        QCOMPARE(f.nMonth, 1);
+        QCOMPARE(h.services.messages.size(), 1);
     } else if (file == kSettingsFile) {
         f.findChild<QAction*>(QStringLiteral("check3"))->trigger();
-        f.close();
-        verifyReported(h.services, saveFailed, path, kept);
+        verifyReported(h.services, kSettingsSaveFailed, path, kNotWrittenOver);
+        QVERIFY(!f.check3->isChecked());
+        QCOMPARE(f.settings.deletePrevDay, kFlagOff);
     } else {
-        whileModal([&] { f.sd->trigger(); },
-                   [&](QWidget* dialog) {
-                       auto* form1 = qobject_cast<Form1*>(dialog);
-                       QVERIFY(form1);
-                       form1->SiteName->setText(QStringLiteral("ニュース"));
-                       form1->Urt->setText(QStringLiteral("https://example.com/"));
-                       QTest::mouseClick(form1->Command1, Qt::LeftButton);
-                       dialog->close();
-                   });
-        verifyReported(h.services, saveFailed, path, kept);
-        QCOMPARE(f.Site[0]->text(), QStringLiteral("ニュース"));
-        f.close();
+        withSiteDialog(f, [&](Form1& form1) {
+            form1.SiteName->setText(QStringLiteral("ニュース"));
+            form1.Urt->setText(QStringLiteral("https://example.com/"));
+            QTest::mouseClick(form1.Command1, Qt::LeftButton);
+            QCOMPARE(form1.SiteName->text(), QStringLiteral("ニュース"));
+        });
+        verifyReported(h.services, kFavouritesSaveFailed, path, kNotWrittenOver);
+        QCOMPARE(f.Site[0]->text(), QStringLiteral("(なし)"));
     }
+    h.services.messages.clear();
+    f.close();
+    QVERIFY(h.services.messages.isEmpty());
     QCOMPARE(bytesOf(path), before);
     QCOMPARE(h.services.ended, 1);
 }

@@ -360,14 +360,17 @@ void TestFavourites::failedWriteIsReported()
     MainForm& form = h.load();
     withDialog(form, [&](Form1& d) {
         type(d.SiteName, QStringLiteral("後"));
-        click(d.Command1);
         records::failWritesAfterBytesForTesting(4);
+        click(d.Command1);
+        QCOMPARE(h.services.messages.size(), 1);
+        QCOMPARE(d.SiteName->text(), QStringLiteral("後"));
         QTest::mouseClick(&d, Qt::RightButton, {}, kDialogBackground);
     });
     records::failWritesAfterBytesForTesting(std::nullopt);
     QCOMPARE(h.services.messages.size(), 1);
     QVERIFY(h.services.messages[0].text.contains(QStringLiteral("お気に入り")));
     QVERIFY(h.services.messages[0].text.contains(QStringLiteral("WedSite.dat")));
+    QCOMPARE(form.Site[0]->text(), QStringLiteral("前"));
     QCOMPARE(readSites(dir), list); // the file as it was
 }
 

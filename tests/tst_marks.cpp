@@ -79,7 +79,7 @@ private slots:
     void yearButtonsKeepMarksToTheirYear();
     void shortFileOfNextMonthLeavesNoOldMarks();
     void exitWrites74Bytes();
-    void failedWriteOfChangedMarksStays();
+    void failedWriteOfAToggleIsUndoneAndTravelGoes();
     void failedWriteOfUnchangedMarksMovesOn();
 };
 
@@ -320,8 +320,9 @@ void TestMarks::exitWrites74Bytes()
 }
 
 // A directory standing where the marks file goes makes its write fail whoever
-// runs the test.
-void TestMarks::failedWriteOfChangedMarksStays()
+// runs the test. The toggle is saved at once: it is told and undone there, and
+// the month can be left.
+void TestMarks::failedWriteOfAToggleIsUndoneAndTravelGoes()
 {
     ProgramDir dir;
     FormHarness h(dir.path(), at(2000, 12, 5));
@@ -330,18 +331,15 @@ void TestMarks::failedWriteOfChangedMarksStays()
     QVERIFY(QFile::remove(marksFile));
     QVERIFY(QDir().mkdir(marksFile));
     release(form, dayCellName(10), Qt::RightButton);
-
-    release(form, QStringLiteral("bt2(1)"));
     QCOMPARE(messagesContaining(h.services, QStringLiteral("印を保存できませんでした。")), 1);
     QCOMPARE(messagesContaining(h.services, QDir::toNativeSeparators(marksFile)), 1);
-    QCOMPARE(form.nMonth, qint16(12));
-    QCOMPARE(form.lblMonth->text(), QStringLiteral("12月"));
-    QCOMPARE(highlighted(form), QList<int>{10});
+    QCOMPARE(highlighted(form), QList<int>{});
 
-    QVERIFY(QDir().rmdir(marksFile));
     release(form, QStringLiteral("bt2(1)"));
     QCOMPARE(form.nMonth, qint16(1));
-    QCOMPARE(marksOnDisk(dir.path(), 2000, 12), marksWith({{10, -1}}));
+    QCOMPARE(form.lblMonth->text(), QStringLiteral("1月"));
+    QCOMPARE(fileFailureMessages(h.services), 1);
+    QVERIFY(QFileInfo(marksFile).isDir());
 }
 
 void TestMarks::failedWriteOfUnchangedMarksMovesOn()

@@ -89,8 +89,8 @@ private slots:
     void dayIsKeptPastTheMonthsEnd();
     void oneAndTwoDigitMonthsKeepTheirDays();
     void entriesComeBackAfterRestart();
-    void failedSaveOfChangedDayStays_data();
-    void failedSaveOfChangedDayStays();
+    void failedSaveOfAnAddIsUndoneAndTravelGoes_data();
+    void failedSaveOfAnAddIsUndoneAndTravelGoes();
     void failedSaveOfUnchangedDayMovesOn();
 };
 
@@ -435,10 +435,10 @@ void TestNavigation::entriesComeBackAfterRestart()
     QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("一月五日"))});
 }
 
-void TestNavigation::failedSaveOfChangedDayStays_data()
+void TestNavigation::failedSaveOfAnAddIsUndoneAndTravelGoes_data()
 {
     QTest::addColumn<QString>("control");
-    QTest::addColumn<QDate>("reached"); // once the save succeeds
+    QTest::addColumn<QDate>("reached");
     QTest::newRow("year back") << "bt1(0)" << QDate(2004, 12, 5);
     QTest::newRow("year forward") << "bt1(1)" << QDate(2006, 12, 5);
     QTest::newRow("month back") << "bt2(0)" << QDate(2005, 11, 5);
@@ -447,8 +447,9 @@ void TestNavigation::failedSaveOfChangedDayStays_data()
 }
 
 // A directory standing where the day's file goes makes its save fail whoever runs
-// the test.
-void TestNavigation::failedSaveOfChangedDayStays()
+// the test. The add is saved at once: it is told and undone there, so nothing
+// holds the user on the day, and every move goes.
+void TestNavigation::failedSaveOfAnAddIsUndoneAndTravelGoes()
 {
     QFETCH(QString, control);
     QFETCH(QDate, reached);
@@ -460,26 +461,19 @@ void TestNavigation::failedSaveOfChangedDayStays()
     QVERIFY(QDir().mkdir(dayFile));
 
     addEntry(form, QStringLiteral("消えない"));
-    const DayRecord edited = form.dayRec;
-    release(form, control);
-
     QCOMPARE(messagesContaining(h.services, QStringLiteral("予定を保存できませんでした。")), 1);
     QCOMPARE(messagesContaining(h.services, QDir::toNativeSeparators(dayFile)), 1);
-    QCOMPARE(form.nYear, qint16(2005));
-    QCOMPARE(form.nMonth, qint16(12));
-    QCOMPARE(form.nDay, qint16(5));
-    QCOMPARE(form.lblYear->text(), QStringLiteral("2005年"));
-    QCOMPARE(form.lblMonth->text(), QStringLiteral("12月"));
-    QCOMPARE(form.dayRec, edited);
-    QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("消えない"))});
-    QCOMPARE(form.TodayM->pos(), form.lblDay[cellOfDay(form, 5)]->pos());
-
-    // Once the way is clear, the same move saves and goes on.
-    QVERIFY(QDir().rmdir(dayFile));
-    release(form, control);
-    QCOMPARE(titlesOnDisk(dir.path(), {2005, 12, 5}), QStringList{QStringLiteral("消えない")});
-    QCOMPARE(QDate(form.nYear, form.nMonth, form.nDay), reached);
+    QCOMPARE(form.dayRec, DayRecord());
     QCOMPARE(form.sList->count(), 0);
+    QCOMPARE(form.sTitle->text(), QStringLiteral("消えない"));
+
+    release(form, control);
+    QCOMPARE(fileFailureMessages(h.services), 1);
+    QCOMPARE(QDate(form.nYear, form.nMonth, form.nDay), reached);
+    QCOMPARE(form.lblYear->text(), QStringLiteral("%1年").arg(reached.year()));
+    QCOMPARE(form.lblMonth->text(), QStringLiteral("%1月").arg(reached.month()));
+    QCOMPARE(form.TodayM->pos(), form.lblDay[cellOfDay(form, reached.day())]->pos());
+    QVERIFY(QFileInfo(dayFile).isDir());
 }
 
 void TestNavigation::failedSaveOfUnchangedDayMovesOn()

@@ -345,17 +345,17 @@ void TestTimedForm::failedSettingsWriteIsReported()
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    form.check1->trigger();
     records::failWritesAfterBytesForTesting(4);
+    form.check1->trigger();
     form.close();
     records::failWritesAfterBytesForTesting(std::nullopt);
 
+    // Told once, when the choice was made; the exit date alone is not worth a message.
     const QString path = QDir::toNativeSeparators(dir.file(QStringLiteral("VAz.dat")));
-    int reported = 0;
-    for (const RecordedMessage& m : h.services.messages)
-        if (m.text.startsWith(QStringLiteral("設定を保存できませんでした。")) && m.text.contains(path))
-            ++reported;
-    QCOMPARE(reported, 1);
+    QCOMPARE(h.services.messages.size(), 1);
+    QVERIFY(h.services.messages[0].text.startsWith(QStringLiteral("設定を保存できませんでした。")));
+    QVERIFY(h.services.messages[0].text.contains(path));
+    QVERIFY(!form.check1->isChecked());
     QCOMPARE(h.services.ended, 1);
     QCOMPARE(readBack(dir), before);
 }
