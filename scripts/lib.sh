@@ -14,4 +14,7 @@ ensure_packages() {
 }
 
 # The packages every build needs.
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic)
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic libical-dev)
+
+# The other programs the test suite reads the program's files with.
+TEST_PACKAGES=(python3-icalendar calcurse)

@@ -4,6 +4,8 @@
 
 #include "TreeSnapshot.h"
 
+#include "fuzz/ImportProperties.h"
+
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
 #include "icalendar/DayStore.h"
@@ -169,6 +171,9 @@ private slots:
     void unreadableFileIsRefused();
     void failedWriteIsReportedAndKeepsTheDay();
     void runningProgramTakesItsDayInMemory();
+
+    void fuzzInputsHoldTheProperties_data();
+    void fuzzInputsHoldTheProperties();
 
     void pythonIcalendarReadsTheExport();
     void calcurseImportsTheExport();
@@ -641,6 +646,27 @@ void TestICalendar::runningProgramTakesItsDayInMemory()
     QCOMPARE(int(late.leftOut.size()), 1);
     QCOMPARE(late.exitCode(), 1);
     QCOMPARE(dayRec, meanwhile);
+}
+
+// The import fuzzer's seeds and every input it once broke a property with.
+void TestICalendar::fuzzInputsHoldTheProperties_data()
+{
+    QTest::addColumn<QString>("path");
+    int inputs = 0;
+    for (const QString& folder : {QStringLiteral("corpus-ics"), QStringLiteral("regressions-ics")}) {
+        const QDir dir(QStringLiteral(ZZ_FUZZ_DIR "/") + folder);
+        for (const QString& name : dir.entryList(QDir::Files, QDir::Name)) {
+            ++inputs;
+            QTest::newRow(qPrintable(folder + QLatin1Char('/') + name)) << dir.filePath(name);
+        }
+    }
+    QVERIFY(inputs > 0); // an empty table would be a lost corpus
+}
+
+void TestICalendar::fuzzInputsHoldTheProperties()
+{
+    QFETCH(QString, path);
+    QCOMPARE(importproperties::failure(fileBytes(path)), QString());
 }
 
 void TestICalendar::pythonIcalendarReadsTheExport()
