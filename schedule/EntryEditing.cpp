@@ -86,6 +86,20 @@ AddResult addEntry(DayRecord& record, const EntryInput& input)
     return AddResult::Added;
 }
 
+bool appendStoredEntry(DayRecord& record, const QString& hour, const QString& minute, const QString& title,
+                       const QString& content)
+{
+    const int count = entryCount(record);
+    if (count >= kMaxEntries)
+        return false;
+    packEntries(record);
+    record.hour[count] = hour;
+    record.minute[count] = minute;
+    record.title[count] = title;
+    record.content[count] = content;
+    return true;
+}
+
 QString addRefusalMessage(AddResult result)
 {
     switch (result) {

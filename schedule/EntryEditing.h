@@ -40,6 +40,14 @@ int entryCount(const DayRecord& record);
 // "\r\n" line breaks.
 AddResult addEntry(DayRecord& record, const EntryInput& input);
 
+// Adds an entry after the last one with its four texts stored exactly as given:
+// no number rule, no line-break or size handling (the caller has made them fit
+// a stored text, and `title` is not empty). Entries are moved up over free slots
+// first, as addEntry does. Returns false, changing nothing, at kMaxEntries
+// entries or more.
+bool appendStoredEntry(DayRecord& record, const QString& hour, const QString& minute, const QString& title,
+                       const QString& content);
+
 // The message that tells the user why an add was refused; empty for Added.
 QString addRefusalMessage(AddResult result);
 

@@ -15,11 +15,12 @@ ensure_packages() {
 
 # The packages every build needs: the toolchain, Qt, and what the program uses at
 # run time (the font its layout was drawn for, Qt's Japanese translation).
-BUILD_PACKAGES=(cmake g++ make qt6-base-dev qt6-base-dev-tools fonts-ipafont-gothic qt6-translations-l10n)
+BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libical-dev fonts-ipafont-gothic
+                qt6-translations-l10n)
 
 # What the test suite runs besides the program: the validators of the installed
-# launcher entry and metainfo.
-TEST_PACKAGES=(desktop-file-utils appstream)
+# launcher entry and metainfo, and the programs that read its iCalendar files.
+TEST_PACKAGES=(desktop-file-utils appstream python3-icalendar calcurse)
 
 # What CPack's DEB generator calls: dpkg-shlibdeps (dpkg-dev) and file.
 PACKAGE_PACKAGES=(dpkg-dev fakeroot file)

@@ -1,0 +1,25 @@
+#pragma once
+// Where an import reads and writes the days it adds to: the day files of a
+// program directory, or a running program, which holds the selected day in
+// memory and must show what it writes.
+
+#include "records/Status.h"
+#include "schedule/DayFile.h"
+#include "schedule/DayRecord.h"
+
+#include <QString>
+
+#include <functional>
+
+struct DayStore {
+    // Fills `record`, handed in cleared, with the day's entries. A day without a
+    // file reads as empty, and reading creates no file.
+    std::function<records::Status(DayDate date, DayRecord& record)> read;
+    // Stores the day's entries.
+    std::function<records::Status(DayDate date, const DayRecord& record)> write;
+};
+
+// The day files of `programDir`: read from the file the program reads the day
+// from (DayFile.h), written atomically under the new-form name. A missing
+// "user/" directory is created by the first write.
+DayStore dayFileStore(const QString& programDir);

@@ -1,0 +1,31 @@
+#pragma once
+// How the reports of export and import name a day and an entry.
+
+#include <QDate>
+#include <QString>
+
+// "2024年1月5日".
+inline QString japaneseDate(int year, int month, int day)
+{
+    return QStringLiteral("%1年%2月%3日").arg(year).arg(month).arg(day);
+}
+
+inline QString japaneseDate(QDate date)
+{
+    return japaneseDate(date.year(), date.month(), date.day());
+}
+
+// A heading as a report line shows it: on one line, and at most
+// kReportedTitleLength characters, the rest as "…".
+inline constexpr int kReportedTitleLength = 40;
+
+inline QString reportedTitle(const QString& title)
+{
+    QString line = title;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    if (line.size() > kReportedTitleLength)
+        line = line.left(kReportedTitleLength) + QStringLiteral("…");
+    return QStringLiteral("「%1」").arg(line);
+}
