@@ -15,6 +15,7 @@
 
 namespace {
 
+const QString kMessageTitle = QStringLiteral("ZIzidoza");
 
 // Skin bitmaps are Windows bitmaps, whatever their names say.
 bool loadBitmap(const std::optional<QString>& path, QPixmap& bitmap)
@@ -197,6 +198,9 @@ void MainForm::sdClicked()
     Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenSize(), this);
     connect(&dialog, &Form1::siteCaptionChanged, this,
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
+    connect(&dialog, &Form1::registrationRefused, this, [this, &dialog](const QString& message) {
+        m_seams.services->showMessage(&dialog, message, kMessageTitle, MessageIcon::None);
+    });
     dialog.exec();
     // A dialog closed without a change loses nothing when its write fails.
     const records::Status& status = dialog.writeStatus();

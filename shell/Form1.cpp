@@ -91,9 +91,15 @@ void Form1::B2Released()
 }
 
 // The name is registered as typed, even empty: the menu shows it so until the
-// next start reads the file again.
+// next start reads the file again. What the file cannot hold is refused, the
+// boxes keeping their text.
 void Form1::Command1Released()
 {
+    const QString refusal = registrationRefusal(SiteName->text(), Urt->text());
+    if (!refusal.isEmpty()) {
+        emit registrationRefused(refusal);
+        return;
+    }
     m_siteList[sN].siteUrl = Urt->text();
     m_siteList[sN].siteName = SiteName->text();
     emit siteCaptionChanged(sN, m_siteList[sN].siteName);

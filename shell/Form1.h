@@ -47,6 +47,8 @@ public:
 signals:
     // The caption the main window's menu item Site(slot) is to take.
     void siteCaptionChanged(int slot, const QString& caption);
+    // A registration was refused; `message` tells the user why.
+    void registrationRefused(const QString& message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
