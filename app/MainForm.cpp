@@ -153,11 +153,18 @@ void MainForm::createControls()
         box->setGeometry(placed::pixelRect(rect));
         return box;
     };
+    // The hour and minute take two digits as the keys give them, whatever mode
+    // an input method is in: no input method sees these boxes.
+    auto makeTimeBox = [&makeLine](const char* name, layout::Twips rect) {
+        QLineEdit* box = makeLine(name, rect);
+        box->setMaxLength(2);
+        box->setInputMethodHints(Qt::ImhDigitsOnly | Qt::ImhNoPredictiveText);
+        box->setAttribute(Qt::WA_InputMethodEnabled, false);
+        return box;
+    };
     tMain = makeMultiLine("tMain", layout::kTMain);
-    sHour = makeLine("sHour", layout::kSHour);
-    sHour->setMaxLength(2);
-    sMinute = makeLine("sMinute", layout::kSMinute);
-    sMinute->setMaxLength(2);
+    sHour = makeTimeBox("sHour", layout::kSHour);
+    sMinute = makeTimeBox("sMinute", layout::kSMinute);
     sTitle = makeLine("sTitle", layout::kSTitle);
     Text1 = makeMultiLine("Text1", layout::kText1);
 

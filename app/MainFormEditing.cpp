@@ -44,7 +44,7 @@ void MainForm::command1Released()
     const EntryInput input{sHour->text(), sMinute->text(), sTitle->text(), Text1->toPlainText()};
     const AddResult result = addEntry(dayRec, input);
     if (result != AddResult::Added) {
-        m_seams.services->showMessage(this, addRefusalMessage(result), kMessageTitle, MessageIcon::None);
+        m_seams.services->showMessage(this, addRefusalMessage(result, input), kMessageTitle, MessageIcon::None);
         return;
     }
     if (!saveDayChange())

@@ -15,6 +15,7 @@
 
 namespace {
 
+const QString kMessageTitle = QStringLiteral("ZIzidoza");
 
 // Skin bitmaps are Windows bitmaps, whatever their names say.
 bool loadBitmap(const std::optional<QString>& path, QPixmap& bitmap)
@@ -199,6 +200,9 @@ void MainForm::sdClicked()
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
     connect(&dialog, &Form1::saveFailed, this, [this](const QString& path, const QString& reason) {
         reportFileFailure(QStringLiteral("お気に入りを保存できませんでした。"), path, reason);
+    });
+    connect(&dialog, &Form1::registrationRefused, this, [this, &dialog](const QString& message) {
+        m_seams.services->showMessage(&dialog, message, kMessageTitle, MessageIcon::None);
     });
     dialog.exec();
 }

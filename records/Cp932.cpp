@@ -3,10 +3,15 @@
 #include <iconv.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <stdexcept>
 
 namespace records {
 namespace {
+
+// A refusal names this many characters at most; more are told as "など".
+constexpr qsizetype kNamedCharacters = 5;
 
 // One converter per direction and thread, opened once: opening iconv costs far
 // more than converting a heading. Both encodings are stateless, so a conversion
@@ -70,18 +75,45 @@ bool isLeadByte(unsigned char b)
     return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
 }
 
-} // namespace
+// The single bytes Windows' table gives characters of their own and the C
+// library's table refuses. They are taken where iconv stops, so that every other
+// byte and character stays with iconv and costs nothing more.
+struct WindowsSingle {
+    unsigned char byte;
+    char16_t unit;
+};
+constexpr std::array<WindowsSingle, 5> kWindowsSingles{{
+    {0x80, u'\u0080'},
+    {0xA0, u'\uF8F0'},
+    {0xFD, u'\uF8F1'},
+    {0xFE, u'\uF8F2'},
+    {0xFF, u'\uF8F3'},
+}};
 
-QByteArray toCp932(const QString& text)
+std::optional<char16_t> windowsUnitOf(unsigned char byte)
 {
-    QByteArray out;
-    appendCp932(text, out);
-    return out;
+    for (const WindowsSingle& single : kWindowsSingles)
+        if (single.byte == byte)
+            return single.unit;
+    return std::nullopt;
 }
 
+std::optional<unsigned char> windowsByteOf(char16_t unit)
+{
+    for (const WindowsSingle& single : kWindowsSingles)
+        if (single.unit == unit)
+            return single.byte;
+    return std::nullopt;
+}
+
+// Encodes `text` onto the end of `out` and returns the number of bytes appended.
+// Each character the code page cannot hold is written as "?" and handed to
+// `outside` as its UTF-16 units (two for a surrogate pair, one otherwise).
+//
 // Code page 932 agrees with ASCII on 0x00-0x7F (0x5C is the backslash), which
 // covers most texts the program stores; those skip iconv.
-qsizetype appendCp932(const QString& text, QByteArray& out)
+template <class Outside>
+qsizetype encodeOnto(const QString& text, QByteArray& out, Outside outside)
 {
     const qsizetype start = out.size();
     if (isAscii(text)) {
@@ -101,23 +133,55 @@ qsizetype appendCp932(const QString& text, QByteArray& out)
     while (inLeft > 0) {
         if (cd.convert(in, inLeft, o, outLeft))
             break;
-        // Not representable (EILSEQ) or a lone surrogate at the end (EINVAL): one
-        // character becomes "?". A surrogate pair is one character.
-        const auto unit = static_cast<char16_t>(static_cast<unsigned char>(in[0]) | (static_cast<unsigned char>(in[1]) << 8));
+        // One of Windows' own single bytes, a character the table does not hold
+        // (EILSEQ) or a lone surrogate at the end (EINVAL). A surrogate pair is one
+        // character.
+        const QChar* units = reinterpret_cast<const QChar*>(in);
+        const char16_t unit = units[0].unicode();
         size_t skip = 2;
-        if (QChar::isHighSurrogate(unit) && inLeft >= 4) {
-            const auto next = static_cast<char16_t>(static_cast<unsigned char>(in[2]) | (static_cast<unsigned char>(in[3]) << 8));
-            if (QChar::isLowSurrogate(next))
+        if (const std::optional<unsigned char> byte = windowsByteOf(unit)) {
+            *o++ = static_cast<char>(*byte);
+        } else {
+            if (QChar::isHighSurrogate(unit) && inLeft >= 4 && units[1].isLowSurrogate())
                 skip = 4;
+            outside(units, static_cast<qsizetype>(skip / 2));
+            *o++ = '?';
         }
         in += skip;
         inLeft -= skip;
-        *o++ = '?';
         --outLeft;
         cd.reset();
     }
     out.truncate(o - out.data());
     return out.size() - start;
+}
+
+// How a message names a character: itself in corner brackets, or its code point
+// where it would show nothing (a space, a control or format character, a lone
+// surrogate).
+QString nameOf(const QString& character)
+{
+    const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
+                                                : character[0].unicode();
+    const QChar::Category category = QChar::category(code);
+    const bool shows = QChar::isPrint(code) && !QChar::isSpace(code) && category != QChar::Other_Surrogate;
+    if (shows)
+        return QStringLiteral("「") + character + QStringLiteral("」");
+    return QStringLiteral("「U+%1」").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+QByteArray toCp932(const QString& text)
+{
+    QByteArray out;
+    appendCp932(text, out);
+    return out;
+}
+
+qsizetype appendCp932(const QString& text, QByteArray& out)
+{
+    return encodeOnto(text, out, [](const QChar*, qsizetype) {});
 }
 
 QString fromCp932(const QByteArray& bytes)
@@ -134,18 +198,43 @@ QString fromCp932(const QByteArray& bytes)
     while (inLeft > 0) {
         if (cd.convert(in, inLeft, o, outLeft))
             break;
-        // An invalid byte, or a lead byte with nothing after it: one replacement
-        // character, and decoding goes on with the next byte.
+        // One of Windows' own single bytes, an invalid byte, or a lead byte with
+        // nothing after it: one character, and decoding goes on with the next byte.
+        const char16_t unit = windowsUnitOf(static_cast<unsigned char>(in[0])).value_or(QChar::ReplacementCharacter);
         ++in;
         --inLeft;
-        const char16_t replacement = QChar::ReplacementCharacter;
-        *o++ = static_cast<char>(replacement & 0xFF);
-        *o++ = static_cast<char>(replacement >> 8);
+        *o++ = static_cast<char>(unit & 0xFF);
+        *o++ = static_cast<char>(unit >> 8);
         outLeft -= 2;
         cd.reset();
     }
     out.truncate((o - reinterpret_cast<char*>(out.data())) / 2);
     return out;
+}
+
+QStringList charactersOutsideCp932(const QString& text)
+{
+    QStringList outside;
+    QByteArray scratch;
+    encodeOnto(text, scratch, [&outside](const QChar* units, qsizetype count) {
+        const QString character(units, count);
+        if (!outside.contains(character))
+            outside.append(character);
+    });
+    return outside;
+}
+
+QString outsideCp932Message(const QString& field, const QString& text)
+{
+    const QStringList outside = charactersOutsideCp932(text);
+    if (outside.isEmpty())
+        return {};
+    QString named;
+    for (const QString& character : outside.mid(0, kNamedCharacters))
+        named += nameOf(character);
+    if (outside.size() > kNamedCharacters)
+        named += QStringLiteral("など");
+    return QStringLiteral("%1に保存できない文字があります：%2\r\n別の文字に置き換えてください。").arg(field, named);
 }
 
 qsizetype cp932Length(const QString& text)

@@ -11,10 +11,22 @@
 namespace {
 
 const QString kClearedNumber = QStringLiteral("0");
+constexpr int kLastHour = 23;
+constexpr int kLastMinute = 59;
 
 bool fitsStoredText(const QString& text)
 {
     return records::cp932Length(text) <= records::kMaxTextBytes;
+}
+
+// Whether `number`, a number text, is a whole number from 0 to `last`. Number
+// texts are canonical ("7", never "07" or "7.0"), so such a text is also what a
+// reminder matches against the clock.
+bool isWholeUpTo(const QString& number, int last)
+{
+    bool ok = false;
+    const int value = number.toInt(&ok);
+    return ok && value >= 0 && value <= last;
 }
 
 // Moves the entries to slots 0 to entryCount() - 1 in their order; free slots
@@ -77,10 +89,18 @@ AddResult addEntry(DayRecord& record, const EntryInput& input)
     const QString content = toStoredText(input.content);
     if (!fitsStoredText(content))
         return AddResult::ContentTooLong;
+    const QString hour = numberText(input.hour);
+    const QString minute = numberText(input.minute);
+    if (!isWholeUpTo(hour, kLastHour) || !isWholeUpTo(minute, kLastMinute))
+        return AddResult::NotATime;
+    if (!records::charactersOutsideCp932(input.title).isEmpty())
+        return AddResult::HeadingOutsideCp932;
+    if (!records::charactersOutsideCp932(input.content).isEmpty())
+        return AddResult::ContentOutsideCp932;
 
     packEntries(record);
-    record.hour[count] = numberText(input.hour);
-    record.minute[count] = numberText(input.minute);
+    record.hour[count] = hour;
+    record.minute[count] = minute;
     record.content[count] = content;
     record.title[count] = input.title;
     return AddResult::Added;
@@ -100,7 +120,7 @@ bool appendStoredEntry(DayRecord& record, const QString& hour, const QString& mi
     return true;
 }
 
-QString addRefusalMessage(AddResult result)
+QString addRefusalMessage(AddResult result, const EntryInput& input)
 {
     switch (result) {
     case AddResult::Added:
@@ -113,6 +133,14 @@ QString addRefusalMessage(AddResult result)
         return tooLongMessage(QStringLiteral("見出し"), QString());
     case AddResult::ContentTooLong:
         return tooLongMessage(QStringLiteral("内容"), QStringLiteral("（改行は半角2文字に数えます）"));
+    case AddResult::NotATime:
+        return QStringLiteral("時刻が正しくありません。\r\n時は0から%1、分は0から%2の整数で入力してください。")
+            .arg(kLastHour)
+            .arg(kLastMinute);
+    case AddResult::HeadingOutsideCp932:
+        return records::outsideCp932Message(QStringLiteral("見出し"), input.title);
+    case AddResult::ContentOutsideCp932:
+        return records::outsideCp932Message(QStringLiteral("内容"), input.content);
     }
     return {};
 }

@@ -23,21 +23,26 @@ struct EntryInput {
 
 enum class AddResult {
     Added,
-    Full,           // kMaxEntries entries or more
-    NoHeading,      // the heading is empty
-    HeadingTooLong, // the heading does not fit a stored text
-    ContentTooLong, // the content, with line breaks as "\r\n", does not fit a stored text
+    Full,                // kMaxEntries entries or more
+    NoHeading,           // the heading is empty
+    HeadingTooLong,      // the heading does not fit a stored text
+    ContentTooLong,      // the content, with line breaks as "\r\n", does not fit a stored text
+    NotATime,            // the hour is no whole number from 0 to 23, or the minute none from 0 to 59
+    HeadingOutsideCp932, // the heading holds characters code page 932 cannot hold
+    ContentOutsideCp932, // the content holds such characters
 };
 
 // Number of entries: slots with a non-empty heading.
 int entryCount(const DayRecord& record);
 
 // Adds `input` as the entry after the last one. Checked in this order: the
-// number of entries, the heading, then the stored sizes (code page 932 bytes,
-// at most records::kMaxTextBytes each). When refused, `record` is unchanged.
-// When added, the new entry sits in slot entryCount(record) - 1 with the number
-// texts of its hour and minute (NumberText.h) and its content stored with
-// "\r\n" line breaks.
+// number of entries, the heading, the stored sizes (code page 932 bytes, at most
+// records::kMaxTextBytes each), the time (the number texts of hour and minute,
+// NumberText.h, must name a time of day: an empty field is 0), then the
+// characters of the heading and of the content, which the day file must hold as
+// typed. When refused, `record` is unchanged. When added, the new entry sits in
+// slot entryCount(record) - 1 with the number texts of its hour and minute and
+// its content stored with "\r\n" line breaks.
 AddResult addEntry(DayRecord& record, const EntryInput& input);
 
 // Adds an entry after the last one with its four texts stored exactly as given:
@@ -48,8 +53,9 @@ AddResult addEntry(DayRecord& record, const EntryInput& input);
 bool appendStoredEntry(DayRecord& record, const QString& hour, const QString& minute, const QString& title,
                        const QString& content);
 
-// The message that tells the user why an add was refused; empty for Added.
-QString addRefusalMessage(AddResult result);
+// The message that tells the user why the add of `input` was refused with
+// `result`; empty for Added. A refusal for characters names them.
+QString addRefusalMessage(AddResult result, const EntryInput& input);
 
 // Deletes the entry of list line `line`: the slots after it move up by one and
 // the last slot becomes a cleared slot. Returns false, changing nothing, when

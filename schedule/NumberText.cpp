@@ -29,9 +29,19 @@ bool isBlank(QChar c)
     }
 }
 
-bool isAsciiDigit(QChar c)
+constexpr char16_t kFullWidthZero = u'\uFF10';
+constexpr char16_t kFullWidthNine = u'\uFF19';
+
+// The ASCII digit `c` is, whether typed as ASCII or full-width (what an input
+// method gives by default); 0 when it is no digit.
+char digitOf(QChar c)
 {
-    return c.unicode() >= u'0' && c.unicode() <= u'9';
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return static_cast<char>(u);
+    if (u >= kFullWidthZero && u <= kFullWidthNine)
+        return static_cast<char>(u'0' + (u - kFullWidthZero));
+    return 0;
 }
 
 // The leading number of `text` as ASCII, without a plus sign: what from_chars
@@ -56,8 +66,8 @@ std::string leadingNumber(const QString& text, long long& magnitude)
     long long leadingZeros = 0;   // zeros after the point before the first non-zero digit
     bool seenNonZero = false;
     bool seenDigit = false;
-    while (i < n && isAsciiDigit(text[i])) {
-        const char digit = static_cast<char>(text[i].unicode());
+    while (i < n && digitOf(text[i])) {
+        const char digit = digitOf(text[i]);
         if (digit != '0')
             seenNonZero = true;
         if (seenNonZero)
@@ -69,8 +79,8 @@ std::string leadingNumber(const QString& text, long long& magnitude)
     if (i < n && text[i] == u'.') {
         std::string fraction;
         qsizetype j = i + 1;
-        while (j < n && isAsciiDigit(text[j])) {
-            const char digit = static_cast<char>(text[j].unicode());
+        while (j < n && digitOf(text[j])) {
+            const char digit = digitOf(text[j]);
             if (!seenNonZero) {
                 if (digit == '0')
                     ++leadingZeros;
@@ -98,14 +108,15 @@ std::string leadingNumber(const QString& text, long long& magnitude)
             negative = text[j] == u'-';
             ++j;
         }
-        if (j < n && isAsciiDigit(text[j])) {
+        if (j < n && digitOf(text[j])) {
             number.push_back('e');
             if (negative)
                 number.push_back('-');
             constexpr long long kSaturated = std::numeric_limits<int>::max();
-            while (j < n && isAsciiDigit(text[j])) {
-                number.push_back(static_cast<char>(text[j].unicode()));
-                exponent = std::min(kSaturated, exponent * 10 + (text[j].unicode() - u'0'));
+            while (j < n && digitOf(text[j])) {
+                const char digit = digitOf(text[j]);
+                number.push_back(digit);
+                exponent = std::min(kSaturated, exponent * 10 + (digit - '0'));
                 ++j;
             }
             if (negative)

@@ -1,5 +1,6 @@
 #include "shell/Favourites.h"
 
+#include "records/Cp932.h"
 #include "records/RecordFile.h"
 
 QString favouritesPath(const QString& programDir)
@@ -21,6 +22,12 @@ records::Status saveFavourites(const QString& programDir, const SiteList& list)
 QString siteCaption(const SiteEntry& entry)
 {
     return entry.siteName.isEmpty() ? QString::fromUtf8(kNoSiteCaption) : entry.siteName;
+}
+
+QString registrationRefusal(const QString& name, const QString& url)
+{
+    const QString refusal = records::outsideCp932Message(QStringLiteral("サイト名"), name);
+    return refusal.isEmpty() ? records::outsideCp932Message(QStringLiteral("アドレス"), url) : refusal;
 }
 
 qint16 nextSlot(qint16 slot)

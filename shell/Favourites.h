@@ -46,6 +46,12 @@ records::Status saveFavourites(const QString& programDir, const SiteList& list);
 // "(なし)" when the name is empty.
 QString siteCaption(const SiteEntry& entry);
 
+// The message refusing the registration of a slot with `name` and `url` as
+// typed: either holds characters code page 932 cannot hold, which the
+// favourites file would keep only as "?" (the name is told first). Empty when
+// they may be registered.
+QString registrationRefusal(const QString& name, const QString& url);
+
 // Stepping through the slots in the dialog, wrapping between 0 and 9. Any value
 // out of range steps as the dialog always has: above 8 goes to 0, 0 or below to 9.
 qint16 nextSlot(qint16 slot);

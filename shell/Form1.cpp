@@ -91,10 +91,16 @@ void Form1::B2Released()
 }
 
 // The name is registered as typed, even empty: the menu shows it so until the
-// next start reads the file again. A registration or deletion the file cannot
-// take is undone, the boxes keeping what they show.
+// next start reads the file again. What the file cannot hold is refused, the
+// boxes keeping their text; a registration the file cannot take is undone, the
+// boxes keeping what they show.
 void Form1::Command1Released()
 {
+    const QString refusal = registrationRefusal(SiteName->text(), Urt->text());
+    if (!refusal.isEmpty()) {
+        emit registrationRefused(refusal);
+        return;
+    }
     if (!saveSlot(SiteEntry{SiteName->text(), Urt->text()}))
         return;
     emit siteCaptionChanged(sN, m_siteList[sN].siteName);

@@ -48,6 +48,8 @@ signals:
     // A registration or deletion could not be written to the file at `path`, for
     // `reason`, and was undone.
     void saveFailed(const QString& path, const QString& reason);
+    // A registration was refused; `message` tells the user why.
+    void registrationRefused(const QString& message);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -126,9 +126,9 @@ QByteArray int16(qint16 v)
 
 const QByteArray kCountFFFF = QByteArray::fromHex("ffff") + QByteArray("abc");
 // A lead byte before a byte that cannot follow it; a lead byte of an unassigned
-// row; a byte no character starts with; a lead byte at the very end.
-const QByteArray kNotCp932 = QByteArray::fromHex("8120" "8540" "a0" "82");
-const QString kNotCp932Decoded = QStringLiteral("\uFFFD \uFFFD@\uFFFD\uFFFD");
+// row; a lead byte at the very end. (Every other byte starts a character.)
+const QByteArray kNotCp932 = QByteArray::fromHex("8120" "8540" "82");
+const QString kNotCp932Decoded = QStringLiteral("\uFFFD \uFFFD@\uFFFD");
 
 QByteArray settingsInts()
 {
@@ -183,7 +183,7 @@ void TestBadInput::badFileReadsWhatItHolds_data()
     QTest::newRow("marks truncated") << Kind::Marks << int16(-1) + int16(0) + QByteArray(1, '\xff')
                                      << QStringList{"-1", "0"};
     QTest::newRow("marks count 0xFFFF") << Kind::Marks << kCountFFFF << QStringList{"-1", "25185"};
-    QTest::newRow("marks not code page 932") << Kind::Marks << kNotCp932 << QStringList{"8321", "16517", "-32096"};
+    QTest::newRow("marks not code page 932") << Kind::Marks << kNotCp932 << QStringList{"8321", "16517"};
 
     // Settings: eight numbers, then the skin path.
     QTest::newRow("settings truncated in the numbers") << Kind::Settings << settingsInts().left(7)

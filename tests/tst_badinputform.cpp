@@ -203,7 +203,7 @@ void TestBadInputForm::startsOnDamagedFiles()
         else if (damage == QLatin1String("count 0xFFFF"))
             damaged = QByteArray::fromHex("ffff") + "abc";
         else if (damage == QLatin1String("not code page 932"))
-            damaged = text(QByteArray::fromHex("8120" "8540" "a0" "82")).repeated(124);
+            damaged = text(QByteArray::fromHex("8120" "8540" "82")).repeated(124);
         else if (damage.endsWith(QLatin1String("behind")))
             damaged = bytes + QByteArray(kJunkBytes, '\xff');
         QVERIFY(writeBytes(place.file(relative), damaged));

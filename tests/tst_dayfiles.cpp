@@ -21,6 +21,21 @@ DayRecord oneEntry(const QString& title)
     return r;
 }
 
+// A day file's bytes: the texts of the first slots of each field as given (code
+// page 932 bytes), every other text empty.
+QByteArray dayBytes(const QList<QList<QByteArray>>& fields)
+{
+    QByteArray bytes;
+    for (const QList<QByteArray>& field : fields)
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const QByteArray text = slot < field.size() ? field[slot] : QByteArray();
+            bytes.append(static_cast<char>(text.size() & 0xFF));
+            bytes.append(static_cast<char>(text.size() >> 8));
+            bytes += text;
+        }
+    return bytes;
+}
+
 } // namespace
 
 class TestDayFiles : public QObject {
@@ -35,6 +50,7 @@ private slots:
     void newFormWinsOverOldForm();
     void listLines();
     void lineBreaks();
+    void windowsSingleBytesRoundTrip();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -142,6 +158,37 @@ void TestDayFiles::lineBreaks()
 {
     QCOMPARE(toStoredText(QStringLiteral("a\nb\r\nc")), QStringLiteral("a\r\nb\r\nc"));
     QCOMPARE(toShownText(QStringLiteral("a\r\nb")), QStringLiteral("a\nb"));
+}
+
+// 0x80, 0xA0, 0xFD, 0xFE and 0xFF stand alone in Windows' code page 932; a day
+// holding them, in a heading and in a content, among kanji and line breaks, is
+// read as Windows reads it and written back byte for byte.
+void TestDayFiles::windowsSingleBytesRoundTrip()
+{
+    const QByteArray singles = QByteArray::fromHex("80a0fdfeff");
+    const QByteArray bytes = dayBytes({{"9", "12"},
+                                       {"0", "30"},
+                                       {QByteArray::fromHex("8e9e") + singles, QByteArray::fromHex("a0")},
+                                       {singles + "\r\n" + QByteArray::fromHex("ff8e9e80"), QByteArray()}});
+    const DayDate date{2026, 12, 20};
+    const QString path = dayFilePathForWriting(m_dir->path(), date);
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+
+    DayRecord r;
+    QVERIFY(loadDay(m_dir->path(), date, r).ok());
+    QCOMPARE(r.title[0], QStringLiteral("時\u0080\uf8f0\uf8f1\uf8f2\uf8f3"));
+    QCOMPARE(r.title[1], QStringLiteral("\uf8f0"));
+    QCOMPARE(r.content[0], QStringLiteral("\u0080\uf8f0\uf8f1\uf8f2\uf8f3\r\n\uf8f3時\u0080"));
+
+    QVERIFY(QFile::remove(path));
+    QVERIFY(saveDay(m_dir->path(), date, r).ok());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), bytes);
 }
 
 QTEST_APPLESS_MAIN(TestDayFiles)

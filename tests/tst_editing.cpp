@@ -6,10 +6,13 @@
 
 #include "records/Cp932.h"
 #include "records/RecordCodec.h"
+#include "schedule/DayFile.h"
 #include "schedule/DayList.h"
 #include "schedule/EntryEditing.h"
 #include "schedule/NumberText.h"
+#include "schedule/Reminders.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -22,6 +25,8 @@ const QDateTime kStart(QDate(2000, 12, 5), QTime(8, 59));
 
 const QString kFullMessage = QStringLiteral("これ以上予定を登録できません。");
 const QString kNoHeadingMessage = QStringLiteral("見出しがありません");
+const QString kNotATimeMessage =
+    QStringLiteral("時刻が正しくありません。\r\n時は0から23、分は0から59の整数で入力してください。");
 
 EntryInput entry(const QString& title, const QString& content = QString(), const QString& hour = QStringLiteral("10"),
                  const QString& minute = QStringLiteral("30"))
@@ -60,6 +65,21 @@ void fill(MainForm& form, const QString& hour, const QString& minute, const QStr
     form.Text1->setPlainText(content);
 }
 
+// A day file's bytes: the texts of the first slots of each field as given (code
+// page 932 bytes), every other text empty.
+QByteArray dayBytes(const QList<QList<QByteArray>>& fields)
+{
+    QByteArray bytes;
+    for (const QList<QByteArray>& field : fields)
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const QByteArray text = slot < field.size() ? field[slot] : QByteArray();
+            bytes.append(static_cast<char>(text.size() & 0xFF));
+            bytes.append(static_cast<char>(text.size() >> 8));
+            bytes += text;
+        }
+    return bytes;
+}
+
 } // namespace
 
 class TestEditing : public QObject {
@@ -80,6 +100,12 @@ private slots:
     void gapsInAFileNeverLoseAnEntry();
     void oversizedTextsRefused_data();
     void oversizedTextsRefused();
+    void timeOfDay_data();
+    void timeOfDay();
+    void refusalOrder_data();
+    void refusalOrder();
+    void charactersOutsideCp932Refused_data();
+    void charactersOutsideCp932Refused();
     void refusalMessages();
 
     void command1AddsAndEmptiesFields_data();
@@ -87,6 +113,10 @@ private slots:
     void numberFieldsTakeTwoCharacters();
     void command1RefusalsKeepFields_data();
     void command1RefusalsKeepFields();
+    void fullWidthTimeIsListedAndReminds();
+    void timeBoxesTakeNoInputMethod();
+    void untimedEntryOfAFileStaysUntimed();
+    void addKeepsWindowsSingleBytesOfTheDay();
     void command2DeletesSelectedAndLeavesTMain();
     void command2WithNothingSelectedDoesNothing();
     void command3DeletesAllAndLeavesTMain();
@@ -125,7 +155,14 @@ void TestEditing::numberText_data()
     QTest::newRow("hexadecimal") << "0x1A" << "0";
     QTest::newRow("infinity word") << "inf" << "0";
     QTest::newRow("nan word") << "nan" << "0";
-    QTest::newRow("full-width digits") << "１２" << "0";
+    QTest::newRow("full-width digits") << "１２" << "12";
+    QTest::newRow("full-width then ASCII") << "１2" << "12";
+    QTest::newRow("ASCII then full-width") << "0９" << "9";
+    QTest::newRow("full-width then letter") << "１B" << "1";
+    QTest::newRow("full-width fraction") << "１.５" << "1.5";
+    QTest::newRow("full-width exponent digits") << "2e１" << "20";
+    QTest::newRow("full-width minus is no sign") << "－５" << "0";
+    QTest::newRow("full-width point is no point") << "１．５" << "1";
     QTest::newRow("fifteen digits") << "999999999999999" << "999999999999999";
     QTest::newRow("rounded to fifteen") << "123456789012345678" << "1.23456789012346E+17";
     QTest::newRow("from 1E+15 with exponent") << "1e15" << "1E+15";
@@ -316,17 +353,153 @@ void TestEditing::oversizedTextsRefused()
     }
 }
 
+// What the time fields give: the number rule, then only times of day.
+void TestEditing::timeOfDay_data()
+{
+    QTest::addColumn<QString>("hour");
+    QTest::addColumn<QString>("minute");
+    QTest::addColumn<AddResult>("result");
+    QTest::addColumn<QString>("storedHour");
+    QTest::addColumn<QString>("storedMinute");
+
+    const auto refused = AddResult::NotATime;
+    QTest::newRow("plain") << "15" << "30" << AddResult::Added << "15" << "30";
+    QTest::newRow("full-width") << "１５" << "３０" << AddResult::Added << "15" << "30";
+    QTest::newRow("mixed") << "1５" << "０3" << AddResult::Added << "15" << "3";
+    QTest::newRow("leading zeros") << "07" << "05" << AddResult::Added << "7" << "5";
+    QTest::newRow("both empty") << "" << "" << AddResult::Added << "0" << "0";
+    QTest::newRow("empty hour") << "" << "45" << AddResult::Added << "0" << "45";
+    QTest::newRow("trailing letters") << "1B" << "5x" << AddResult::Added << "1" << "5";
+    QTest::newRow("no leading number") << "B1" << "x" << AddResult::Added << "0" << "0";
+    QTest::newRow("trailing point") << "9." << "0." << AddResult::Added << "9" << "0";
+    QTest::newRow("negative zero") << "-0" << "-0" << AddResult::Added << "0" << "0";
+    QTest::newRow("last minute of the day") << "23" << "59" << AddResult::Added << "23" << "59";
+    QTest::newRow("hour 24") << "24" << "0" << refused << "" << "";
+    QTest::newRow("hour 25, minute 75") << "25" << "75" << refused << "" << "";
+    QTest::newRow("minute 60") << "0" << "60" << refused << "" << "";
+    QTest::newRow("full-width hour 25") << "２５" << "００" << refused << "" << "";
+    QTest::newRow("full-width minute 99") << "9" << "９９" << refused << "" << "";
+    QTest::newRow("negative hour") << "-1" << "0" << refused << "" << "";
+    QTest::newRow("negative minute") << "0" << "-5" << refused << "" << "";
+    QTest::newRow("fraction of an hour") << ".5" << "0" << refused << "" << "";
+    QTest::newRow("fraction of a minute") << "1" << "1.5" << refused << "" << "";
+}
+
+void TestEditing::timeOfDay()
+{
+    QFETCH(QString, hour);
+    QFETCH(QString, minute);
+    QFETCH(AddResult, result);
+    QFETCH(QString, storedHour);
+    QFETCH(QString, storedMinute);
+
+    DayRecord r = dayWith({QStringLiteral("A")});
+    const DayRecord before = r;
+    QCOMPARE(addEntry(r, entry(QStringLiteral("会議"), QString(), hour, minute)), result);
+    if (result != AddResult::Added) {
+        QCOMPARE(r, before);
+        return;
+    }
+    QCOMPARE(r.hour[1], storedHour);
+    QCOMPARE(r.minute[1], storedMinute);
+    // An entry added is one a reminder finds at its minute.
+    const int due = storedHour.toInt() * 60 + storedMinute.toInt();
+    QCOMPARE(dueSlots(r, due, due), QList<int>{1});
+}
+
+// The refusals for the time and for characters come after those that were
+// there before them, whose messages stay the same.
+void TestEditing::refusalOrder_data()
+{
+    QTest::addColumn<int>("entriesBefore");
+    QTest::addColumn<EntryInput>("input");
+    QTest::addColumn<AddResult>("result");
+
+    const QString tree = QString::fromUtf16(u"\U0001F384");
+    const QString longHeading(records::kMaxTextBytes + 1, QLatin1Char('a'));
+    const QString longContent(records::kMaxTextBytes + 1, QLatin1Char('a'));
+    QTest::newRow("thirty entries first") << 30 << EntryInput{"25", "75", "", tree} << AddResult::Full;
+    QTest::newRow("then no heading") << 1 << EntryInput{"25", "75", "", tree} << AddResult::NoHeading;
+    QTest::newRow("then the heading's size") << 1 << EntryInput{"25", "75", longHeading + tree, tree}
+                                             << AddResult::HeadingTooLong;
+    QTest::newRow("then the content's size") << 1 << EntryInput{"25", "75", tree, longContent + tree}
+                                             << AddResult::ContentTooLong;
+    QTest::newRow("then the time") << 1 << EntryInput{"25", "75", tree, tree} << AddResult::NotATime;
+    QTest::newRow("then the heading's characters") << 1 << EntryInput{"23", "59", tree, tree}
+                                                   << AddResult::HeadingOutsideCp932;
+    QTest::newRow("then the content's characters") << 1 << EntryInput{"23", "59", "会議", tree}
+                                                   << AddResult::ContentOutsideCp932;
+}
+
+void TestEditing::refusalOrder()
+{
+    QFETCH(int, entriesBefore);
+    QFETCH(EntryInput, input);
+    QFETCH(AddResult, result);
+
+    DayRecord r;
+    for (int i = 0; i < entriesBefore; ++i)
+        QCOMPARE(addEntry(r, entry(QStringLiteral("E%1").arg(i))), AddResult::Added);
+    const DayRecord before = r;
+    QCOMPARE(addEntry(r, input), result);
+    QCOMPARE(r, before);
+}
+
+void TestEditing::charactersOutsideCp932Refused_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<AddResult>("result");
+    QTest::addColumn<QString>("message");
+
+    const QString tree = QString::fromUtf16(u"\U0001F384");
+    const QString yoshi = QString::fromUtf16(u"\U00020BB7");
+    const QString ask = QStringLiteral("\r\n別の文字に置き換えてください。");
+    QTest::newRow("heading with an emoji") << tree + QStringLiteral("会") << "" << AddResult::HeadingOutsideCp932
+                                           << QStringLiteral("見出しに保存できない文字があります：「%1」").arg(tree) + ask;
+    QTest::newRow("heading with a kanji beyond the table")
+        << yoshi + QStringLiteral("野家") << "" << AddResult::HeadingOutsideCp932
+        << QStringLiteral("見出しに保存できない文字があります：「%1」").arg(yoshi) + ask;
+    QTest::newRow("content, each once") << "会議" << yoshi + QStringLiteral("\n") + tree + yoshi
+                                        << AddResult::ContentOutsideCp932
+                                        << QStringLiteral("内容に保存できない文字があります：「%1」「%2」").arg(yoshi, tree) + ask;
+    QTest::newRow("Windows' mappings are held") << QStringLiteral("1\u22122\uff5e") << QStringLiteral("\uf8f0\u0080")
+                                                << AddResult::Added << QString();
+}
+
+void TestEditing::charactersOutsideCp932Refused()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, content);
+    QFETCH(AddResult, result);
+    QFETCH(QString, message);
+
+    DayRecord r = dayWith({QStringLiteral("A")});
+    const DayRecord before = r;
+    const EntryInput input = entry(title, content);
+    QCOMPARE(addEntry(r, input), result);
+    QCOMPARE(addRefusalMessage(result, input), message);
+    if (result == AddResult::Added) {
+        QCOMPARE(r.title[1], title);
+        QVERIFY(!records::toCp932(r.title[1]).contains('?'));
+        QVERIFY(!records::toCp932(r.content[1]).contains('?'));
+    } else {
+        QCOMPARE(r, before);
+    }
+}
+
 void TestEditing::refusalMessages()
 {
-    QCOMPARE(addRefusalMessage(AddResult::Full), kFullMessage);
-    QCOMPARE(addRefusalMessage(AddResult::NoHeading), kNoHeadingMessage);
-    QVERIFY(addRefusalMessage(AddResult::Added).isEmpty());
-    const QString heading = addRefusalMessage(AddResult::HeadingTooLong);
-    const QString content = addRefusalMessage(AddResult::ContentTooLong);
+    QCOMPARE(addRefusalMessage(AddResult::Full, {}), kFullMessage);
+    QCOMPARE(addRefusalMessage(AddResult::NoHeading, {}), kNoHeadingMessage);
+    QVERIFY(addRefusalMessage(AddResult::Added, {}).isEmpty());
+    const QString heading = addRefusalMessage(AddResult::HeadingTooLong, {});
+    const QString content = addRefusalMessage(AddResult::ContentTooLong, {});
     QVERIFY(heading.startsWith(QStringLiteral("見出しが長すぎて")));
     QVERIFY(content.startsWith(QStringLiteral("内容が長すぎて")));
     QVERIFY(heading.contains(QStringLiteral("65535")) && heading.contains(QStringLiteral("32767")));
     QVERIFY(content.contains(QStringLiteral("改行")));
+    QCOMPARE(addRefusalMessage(AddResult::NotATime, {}), kNotATimeMessage);
 }
 
 void TestEditing::command1AddsAndEmptiesFields_data()
@@ -379,20 +552,32 @@ void TestEditing::numberFieldsTakeTwoCharacters()
 void TestEditing::command1RefusalsKeepFields_data()
 {
     QTest::addColumn<int>("entriesBefore");
+    QTest::addColumn<QString>("hour");
+    QTest::addColumn<QString>("minute");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("no heading") << 0 << "" << "内容" << kNoHeadingMessage;
-    QTest::newRow("thirty entries") << 30 << "三十一" << "内容" << kFullMessage;
-    QTest::newRow("thirty entries, no heading") << 30 << "" << "" << kFullMessage;
-    QTest::newRow("content too long") << 1 << "長い" << QString(40000, QChar(u'漢'))
-                                      << addRefusalMessage(AddResult::ContentTooLong);
+    const QString tree = QString::fromUtf16(u"\U0001F384");
+    QTest::newRow("no heading") << 0 << "11" << "22" << "" << "内容" << kNoHeadingMessage;
+    QTest::newRow("thirty entries") << 30 << "11" << "22" << "三十一" << "内容" << kFullMessage;
+    QTest::newRow("thirty entries, no heading") << 30 << "11" << "22" << "" << "" << kFullMessage;
+    QTest::newRow("content too long") << 1 << "11" << "22" << "長い" << QString(40000, QChar(u'漢'))
+                                      << addRefusalMessage(AddResult::ContentTooLong, {});
+    QTest::newRow("hour and minute out of range") << 1 << "25" << "75" << "会議" << "内容" << kNotATimeMessage;
+    QTest::newRow("heading outside code page 932")
+        << 1 << "11" << "22" << tree << "内容"
+        << QStringLiteral("見出しに保存できない文字があります：「%1」\r\n別の文字に置き換えてください。").arg(tree);
+    QTest::newRow("content outside code page 932")
+        << 1 << "11" << "22" << "会議" << QStringLiteral("行\n") + tree
+        << QStringLiteral("内容に保存できない文字があります：「%1」\r\n別の文字に置き換えてください。").arg(tree);
 }
 
 void TestEditing::command1RefusalsKeepFields()
 {
     QFETCH(int, entriesBefore);
+    QFETCH(QString, hour);
+    QFETCH(QString, minute);
     QFETCH(QString, title);
     QFETCH(QString, content);
     QFETCH(QString, message);
@@ -407,20 +592,107 @@ void TestEditing::command1RefusalsKeepFields()
     QCOMPARE(form.nCount, qint16(entriesBefore));
     const DayRecord before = form.dayRec;
 
-    fill(form, QStringLiteral("11"), QStringLiteral("22"), title, content);
+    fill(form, hour, minute, title, content);
     release(form, QStringLiteral("Command1"));
 
     QCOMPARE(h.services.messages.size(), 1);
     QCOMPARE(h.services.messages[0].text, message);
     QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
     QCOMPARE(h.services.messages[0].icon, MessageIcon::None);
-    QCOMPARE(form.sHour->text(), QStringLiteral("11"));
-    QCOMPARE(form.sMinute->text(), QStringLiteral("22"));
+    QCOMPARE(form.sHour->text(), hour);
+    QCOMPARE(form.sMinute->text(), minute);
     QCOMPARE(form.sTitle->text(), title);
     QCOMPARE(form.Text1->toPlainText(), content);
     QCOMPARE(form.dayRec, before);
     QCOMPARE(form.sList->count(), entriesBefore);
     QCOMPARE(form.nCount, qint16(entriesBefore));
+}
+
+// What an input method hands over with its defaults: full-width digits.
+void TestEditing::fullWidthTimeIsListedAndReminds()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    fill(form, QStringLiteral("１５"), QStringLiteral("３０"), QStringLiteral("会議"), QString());
+    release(form, QStringLiteral("Command1"));
+
+    QVERIFY(h.services.messages.isEmpty());
+    QCOMPARE(listTexts(form.sList), QStringList{QStringLiteral("15時30分   会議")});
+    QCOMPARE(dueSlots(form.dayRec, 15 * 60 + 30, 15 * 60 + 30), QList<int>{0});
+    QVERIFY(dueSlots(form.dayRec, 0, 0).isEmpty());
+}
+
+// The time boxes are kept from the input method; heading and content keep it.
+void TestEditing::timeBoxesTakeNoInputMethod()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    for (QLineEdit* box : {form.sHour, form.sMinute}) {
+        box->setFocus();
+        QVERIFY2(!box->testAttribute(Qt::WA_InputMethodEnabled), qPrintable(box->objectName()));
+        QVERIFY2(box->inputMethodHints().testFlag(Qt::ImhDigitsOnly), qPrintable(box->objectName()));
+        QVERIFY2(box->inputMethodHints().testFlag(Qt::ImhNoPredictiveText), qPrintable(box->objectName()));
+        QCOMPARE(box->maxLength(), 2);
+    }
+    QWidget* heading = form.sTitle;
+    QWidget* content = form.Text1;
+    for (QWidget* box : {heading, content}) {
+        box->setFocus();
+        QVERIFY2(box->testAttribute(Qt::WA_InputMethodEnabled), qPrintable(box->objectName()));
+        QVERIFY2(!box->inputMethodHints().testFlag(Qt::ImhDigitsOnly), qPrintable(box->objectName()));
+    }
+}
+
+// An entry whose hour and minute are both empty, as a day file may hold it: the
+// time check of an add is for what is typed, never for what is stored.
+void TestEditing::untimedEntryOfAFileStaysUntimed()
+{
+    ProgramDir dir;
+    const DayDate day{2000, 12, 5};
+    DayRecord stored;
+    stored.title[0] = QStringLiteral("終日");
+    QVERIFY(saveDay(dir.path(), day, stored).ok());
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QCOMPARE(listTexts(form.sList), QStringList{QStringLiteral("時分   終日")});
+
+    fill(form, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("会議"), QString());
+    release(form, QStringLiteral("Command1"));
+    QVERIFY(h.services.messages.isEmpty());
+    QCOMPARE(form.dayRec.hour[0], QString());
+    QCOMPARE(form.dayRec.minute[0], QString());
+    QCOMPARE(listTexts(form.sList), (QStringList{QStringLiteral("時分   終日"), QStringLiteral("9時0分   会議")}));
+    QCOMPARE(dueSlots(form.dayRec, 0, kMinutesPerDay - 1), QList<int>{1});
+}
+
+// The entries a day file brought with Windows' single bytes are written back as
+// they were when the day, changed by an add, is saved.
+void TestEditing::addKeepsWindowsSingleBytesOfTheDay()
+{
+    ProgramDir dir;
+    const QByteArray singles = QByteArray::fromHex("80a0fdfeff");
+    const QByteArray heading = QByteArray::fromHex("8e9e") + singles;
+    const QByteArray content = singles + "\r\n" + QByteArray::fromHex("ff8e9e80");
+    const QString path = dir.file(QStringLiteral("user/20001205"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray bytes = dayBytes({{"9"}, {"0"}, {heading}, {content}});
+        QCOMPARE(file.write(bytes), bytes.size());
+    }
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    fill(form, QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("会議"), QString());
+    release(form, QStringLiteral("Command1"));
+    release(form, QStringLiteral("bt2(1)"));
+
+    QVERIFY(h.services.messages.isEmpty());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), dayBytes({{"9", "10"}, {"0", "0"}, {heading, records::toCp932(QStringLiteral("会議"))},
+                                       {content, QByteArray()}}));
 }
 
 void TestEditing::command2DeletesSelectedAndLeavesTMain()

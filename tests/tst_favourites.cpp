@@ -89,6 +89,8 @@ private slots:
     void slotsWrap();
     void registerShowsTheCaptionAndWrites();
     void emptyNameShowsEmptyUntilNextStart();
+    void charactersOutsideCp932AreRefused_data();
+    void charactersOutsideCp932AreRefused();
     void deleteEmptiesTheSlot();
     void rightClickKeepsRegisteredDropsTyped();
     void otherButtonsOnTheBackgroundDoNotClose();
@@ -264,6 +266,46 @@ void TestFavourites::emptyNameShowsEmptyUntilNextStart()
     QCOMPARE(form.Site[0]->text(), QStringLiteral("(なし)"));
     form.Site[0]->trigger();
     QCOMPARE(again.services.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
+}
+
+void TestFavourites::charactersOutsideCp932AreRefused_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("url");
+
+    const QString tree = QString::fromUtf16(u"\U0001F384");
+    QTest::newRow("name") << tree + QStringLiteral("の店") << "www.example.com";
+    QTest::newRow("address") << "辞書" << QStringLiteral("https://example.org/\u00e9t\u00e9");
+}
+
+// Nothing is registered: the boxes keep what was typed, the menu and the file
+// keep the slot as it was.
+void TestFavourites::charactersOutsideCp932AreRefused()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, url);
+
+    ProgramDir dir;
+    SiteList list;
+    list[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
+    QVERIFY(writeSites(dir, list));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    withDialog(form, [&](Form1& d) {
+        type(d.SiteName, name);
+        type(d.Urt, url);
+        click(d.Command1);
+        QVERIFY(d.isVisible());
+        QCOMPARE(h.services.messages.size(), 1);
+        QCOMPARE(h.services.messages[0].text, registrationRefusal(name, url));
+        QVERIFY(!h.services.messages[0].text.isEmpty());
+        QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
+        QCOMPARE(d.SiteName->text(), name);
+        QCOMPARE(d.Urt->text(), url);
+        QCOMPARE(form.Site[0]->text(), QStringLiteral("天気"));
+    });
+    QCOMPARE(readSites(dir), list);
+    QCOMPARE(h.services.messages.size(), 1);
 }
 
 void TestFavourites::deleteEmptiesTheSlot()

@@ -221,6 +221,12 @@ private slots:
     void unrepresentableBecomesQuestionMark();
     void invalidBytesDecodeToReplacement_data();
     void invalidBytesDecodeToReplacement();
+    void windowsSingleBytes_data();
+    void windowsSingleBytes();
+    void charactersOutsideCp932_data();
+    void charactersOutsideCp932();
+    void outsideCp932Message_data();
+    void outsideCp932Message();
     void prefixNeverSplitsACharacter_data();
     void prefixNeverSplitsACharacter();
 
@@ -608,13 +614,109 @@ void tst_Records::invalidBytesDecodeToReplacement_data()
     QTest::addColumn<QString>("text");
 
     const QString r(QChar::ReplacementCharacter);
-    QTest::newRow("0x80") << QByteArray::fromHex("80") << r;
-    QTest::newRow("0xFF between letters") << QByteArray::fromHex("61ff62") << QLatin1String("a") + r + QLatin1String("b");
     QTest::newRow("lead byte at the end") << QByteArray::fromHex("618e") << QLatin1String("a") + r;
     QTest::newRow("lead byte alone") << QByteArray::fromHex("81") << r;
     QTest::newRow("lead byte before a space") << QByteArray::fromHex("8120") << r + QLatin1String(" ");
-    QTest::newRow("between kanji") << QByteArray::fromHex("8e9e808e9e") << QStringLiteral("時") + r + QStringLiteral("時");
-    QTest::newRow("several") << QByteArray::fromHex("80a0fd") << r + r + r;
+    QTest::newRow("lead byte of an unassigned row") << QByteArray::fromHex("8540") << r + QLatin1String("@");
+    QTest::newRow("between kanji") << QByteArray::fromHex("8e9e81208e9e")
+                                   << QStringLiteral("時") + r + QStringLiteral(" 時");
+    QTest::newRow("several") << QByteArray::fromHex("85408120fc") << r + QLatin1String("@") + r + QLatin1String(" ") + r;
+    // 0xFF cannot follow a lead byte; on its own it is one of Windows' single bytes.
+    QTest::newRow("lead byte before 0xFF") << QByteArray::fromHex("81ff") << r + QStringLiteral("\uf8f3");
+}
+
+// The single bytes Windows' table holds and the C library's refuses, both ways,
+// alone and among other characters; as a trail byte 0x80 is part of its pair.
+void tst_Records::windowsSingleBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("0x80") << QByteArray::fromHex("80") << QStringLiteral("\u0080");
+    QTest::newRow("0xA0") << QByteArray::fromHex("a0") << QStringLiteral("\uf8f0");
+    QTest::newRow("0xFD") << QByteArray::fromHex("fd") << QStringLiteral("\uf8f1");
+    QTest::newRow("0xFE") << QByteArray::fromHex("fe") << QStringLiteral("\uf8f2");
+    QTest::newRow("0xFF") << QByteArray::fromHex("ff") << QStringLiteral("\uf8f3");
+    QTest::newRow("all five") << QByteArray::fromHex("80a0fdfeff") << QStringLiteral("\u0080\uf8f0\uf8f1\uf8f2\uf8f3");
+    QTest::newRow("between letters") << QByteArray::fromHex("61ff62") << QStringLiteral("a\uf8f3b");
+    QTest::newRow("between kanji") << QByteArray::fromHex("8e9e808e9ea08e9e")
+                                   << QStringLiteral("時\u0080時\uf8f0時");
+    QTest::newRow("after half-width katakana") << QByteArray::fromHex("b1fd") << QStringLiteral("ｱ\uf8f1");
+    QTest::newRow("0x80 as a trail byte") << QByteArray::fromHex("818080") << QStringLiteral("\u00f7\u0080");
+}
+
+void tst_Records::windowsSingleBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+
+    QCOMPARE(records::fromCp932(bytes), text);
+    QCOMPARE(records::toCp932(text), bytes);
+    QCOMPARE(records::cp932Length(text), bytes.size());
+    QVERIFY(records::charactersOutsideCp932(text).isEmpty());
+    QCOMPARE(records::cp932PrefixLength(bytes, bytes.size()), bytes.size());
+}
+
+// What a refusal at entry names: the characters toCp932 writes as "?", each once.
+void tst_Records::charactersOutsideCp932_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("outside");
+
+    const QString tree = QString::fromUtf16(u"\U0001F384");
+    const QString yoshi = QString::fromUtf16(u"\U00020BB7");
+    const QString high(QChar(0xD83D));
+    QTest::newRow("all held") << QStringLiteral("会議 abc ｱ \u2212 \uf8f0") << QStringList();
+    QTest::newRow("empty") << QString() << QStringList();
+    QTest::newRow("emoji is one character") << tree << QStringList{tree};
+    QTest::newRow("character beyond the BMP") << QStringLiteral("%1野家").arg(yoshi) << QStringList{yoshi};
+    QTest::newRow("each once, in order") << tree + QStringLiteral("会") + yoshi + tree + QStringLiteral("\u20ac") + yoshi
+                                         << QStringList{tree, yoshi, QStringLiteral("\u20ac")};
+    QTest::newRow("lone surrogate") << QLatin1String("a") + high << QStringList{high};
+    QTest::newRow("hangul and e acute") << QStringLiteral("\ud55c\u00e9") << QStringList{QStringLiteral("\ud55c"), QStringLiteral("\u00e9")};
+}
+
+void tst_Records::charactersOutsideCp932()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, outside);
+
+    QCOMPARE(records::charactersOutsideCp932(text), outside);
+    // Exactly those are the ones written as "?".
+    QString replaced = text;
+    for (const QString& character : outside)
+        replaced.replace(character, QStringLiteral("?"));
+    QVERIFY(records::charactersOutsideCp932(replaced).isEmpty());
+    QCOMPARE(records::toCp932(replaced), records::toCp932(text));
+}
+
+void tst_Records::outsideCp932Message_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("message");
+
+    const QString tree = QString::fromUtf16(u"\U0001F384");
+    const QString yoshi = QString::fromUtf16(u"\U00020BB7");
+    const QString ask = QStringLiteral("\r\n別の文字に置き換えてください。");
+    QTest::newRow("all held") << QStringLiteral("会議") << QString();
+    QTest::newRow("two, each once") << tree + yoshi + tree
+                                    << QStringLiteral("見出しに保存できない文字があります：「%1」「%2」").arg(tree, yoshi) + ask;
+    QTest::newRow("the first five of more")
+        << QStringLiteral("\u0100\u0101\u0102\u0103\u0104\u0105\u0106")
+        << QStringLiteral("見出しに保存できない文字があります：「\u0100」「\u0101」「\u0102」「\u0103」「\u0104」など") + ask;
+    QTest::newRow("exactly five") << QStringLiteral("\u0100\u0101\u0102\u0103\u0104")
+                                  << QStringLiteral("見出しに保存できない文字があります：「\u0100」「\u0101」「\u0102」「\u0103」「\u0104」") + ask;
+    QTest::newRow("invisible ones by code point")
+        << QStringLiteral("a\u200bb\u00a0") << QStringLiteral("見出しに保存できない文字があります：「U+200B」「U+00A0」") + ask;
+    QTest::newRow("lone surrogate by code point")
+        << QString(QChar(0xDC00)) << QStringLiteral("見出しに保存できない文字があります：「U+DC00」") + ask;
+}
+
+void tst_Records::outsideCp932Message()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, message);
+    QCOMPARE(records::outsideCp932Message(QStringLiteral("見出し"), text), message);
 }
 
 void tst_Records::invalidBytesDecodeToReplacement()

@@ -25,6 +25,8 @@ private slots:
     void slotStepping();
     void captions_data();
     void captions();
+    void registrationRefusedForCharactersOutsideCp932_data();
+    void registrationRefusedForCharactersOutsideCp932();
     void favouritesFileBytes();
     void missingFavouritesFileIsCreatedEmpty();
     void favouritesReadClearsFirst();
@@ -124,6 +126,32 @@ void TestShellRules::captions()
     QFETCH(QString, url);
     QFETCH(QString, caption);
     QCOMPARE(siteCaption({name, url}), caption);
+}
+
+void TestShellRules::registrationRefusedForCharactersOutsideCp932_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("message");
+
+    const QString tree = QString::fromUtf16(u"\U0001F384");
+    const QString ask = QStringLiteral("\r\n別の文字に置き換えてください。");
+    QTest::newRow("both held") << "天気−予報" << "https://例え.jp/" << QString();
+    QTest::newRow("both empty") << "" << "" << QString();
+    QTest::newRow("name") << tree + QStringLiteral("の店") << "www.example.com"
+                          << QStringLiteral("サイト名に保存できない文字があります：「%1」").arg(tree) + ask;
+    QTest::newRow("address") << "辞書" << "https://example.org/\u00e9t\u00e9"
+                             << QStringLiteral("アドレスに保存できない文字があります：「\u00e9」") + ask;
+    QTest::newRow("both: the name is told") << "\ud55c" << "\u00e9"
+                                            << QStringLiteral("サイト名に保存できない文字があります：「\ud55c」") + ask;
+}
+
+void TestShellRules::registrationRefusedForCharactersOutsideCp932()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, url);
+    QFETCH(QString, message);
+    QCOMPARE(registrationRefusal(name, url), message);
 }
 
 void TestShellRules::favouritesFileBytes()

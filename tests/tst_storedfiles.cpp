@@ -99,6 +99,13 @@ void TestStoredFiles::seedFilesHoldWhatTheirNamesSay()
     QCOMPARE(skin.mainBitmap, QStringLiteral("blue"));
     QCOMPARE(skin.dialogBitmap, QStringLiteral("blue2"));
 
+    // Windows' single bytes read as Windows reads them and are written back as they were.
+    const QByteArray singles = fileBytes(corpus + QStringLiteral("day-windows-single-bytes"));
+    records::decode(singles, day = DayRecord());
+    QCOMPARE(day.title[0], QStringLiteral("時\u0080\uf8f0\uf8f1\uf8f2\uf8f3"));
+    QCOMPARE(day.content[0], QStringLiteral("\uf8f3\r\n時\u0080"));
+    QCOMPARE(records::encode(day), singles);
+
     // A count that runs past the end leaves its text, and all after it, empty.
     records::decode(fileBytes(corpus + QStringLiteral("day-count-past-end")), day = DayRecord());
     QCOMPARE(day, DayRecord());
