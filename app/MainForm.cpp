@@ -9,7 +9,7 @@
 #include "widgets/WindowGeometry.h"
 #include "assets/zizidoza.xpm"
 #include "schedule/DayList.h"
-#include "shell/Module1.h"
+#include "shell/WindowFrame.h"
 #include "shell/BitmapFile.h"
 
 #include <QAction>
@@ -224,7 +224,7 @@ void MainForm::load()
 
 void MainForm::startUp()
 {
-    Module1::ToggleFrame(this);
+    WindowFrame::ToggleFrame(this);
 
     setFullPreset();
     centre();

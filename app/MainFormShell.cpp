@@ -3,8 +3,8 @@
 #include "app/BuiltInAssets.h"
 #include "widgets/ClickLabel.h"
 #include "shell/BitmapFile.h"
-#include "shell/Form1.h"
-#include "shell/Form2.h"
+#include "shell/SiteDialog.h"
+#include "shell/AboutBox.h"
 #include "shell/WindowsShim.h"
 
 #include <QAction>
@@ -171,7 +171,7 @@ void MainForm::restoreFromTray()
 
 void MainForm::VerReleased()
 {
-    Form2 box(m_seams.services->screenArea(), this);
+    AboutBox box(m_seams.services->screenArea(), this);
     box.exec();
 }
 
@@ -195,13 +195,13 @@ void MainForm::sdClicked()
     decodeWaitingDialogBitmap();
     if (m_dialogBitmap.isNull())
         m_dialogBitmap = readBitmap(kBuiltInDialogBitmap);
-    Form1 dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenArea(), this);
-    connect(&dialog, &Form1::siteCaptionChanged, this,
+    SiteDialog dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenArea(), this);
+    connect(&dialog, &SiteDialog::siteCaptionChanged, this,
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
-    connect(&dialog, &Form1::saveFailed, this, [this](const QString& path, const QString& reason) {
+    connect(&dialog, &SiteDialog::saveFailed, this, [this](const QString& path, const QString& reason) {
         reportFileFailure(QStringLiteral("お気に入りを保存できませんでした。"), path, reason);
     });
-    connect(&dialog, &Form1::registrationRefused, this, [this, &dialog](const QString& message) {
+    connect(&dialog, &SiteDialog::registrationRefused, this, [this, &dialog](const QString& message) {
         m_seams.services->showMessage(&dialog, message, kMessageTitle, MessageIcon::None);
     });
     dialog.exec();

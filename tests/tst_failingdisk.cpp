@@ -13,7 +13,7 @@
 #include "records/RecordFile.h"
 #include "schedule/DayMarks.h"
 #include "shell/Favourites.h"
-#include "shell/Form1.h"
+#include "shell/SiteDialog.h"
 #include "shell/Settings.h"
 #include "shell/Skins.h"
 
@@ -111,11 +111,11 @@ QStringList typedBoxes(const MainForm& form)
 }
 
 // The site dialog opened from the main window, `inside` run on it before it closes.
-void withSiteDialog(MainForm& form, const std::function<void(Form1&)>& inside)
+void withSiteDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
 {
     whileModal([&] { form.sd->trigger(); },
                [&](QWidget* dialog) {
-                   auto* form1 = qobject_cast<Form1*>(dialog);
+                   auto* form1 = qobject_cast<SiteDialog*>(dialog);
                    QVERIFY(form1);
                    inside(*form1);
                });
@@ -452,7 +452,7 @@ void TestFailingDisk::favouriteFailingIsUndone()
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
 
-    withSiteDialog(f, [&](Form1& form1) {
+    withSiteDialog(f, [&](SiteDialog& form1) {
         DiskFull full;
         QTest::mouseClick(form1.Command2, Qt::LeftButton);
         QCOMPARE(form1.SiteName->text(), QStringLiteral("天気"));
@@ -471,7 +471,7 @@ void TestFailingDisk::favouriteFailingIsUndone()
     QCOMPARE(f.Site[1]->text(), QStringLiteral("(なし)"));
 
     // With room again, the dialog shows the list as the file holds it.
-    withSiteDialog(f, [&](Form1& form1) {
+    withSiteDialog(f, [&](SiteDialog& form1) {
         QCOMPARE(form1.SiteName->text(), QStringLiteral("天気"));
         QTest::mouseClick(form1.B1, Qt::LeftButton);
         QCOMPARE(form1.SiteName->text(), QString());
@@ -533,7 +533,7 @@ void TestFailingDisk::otherUnreadFilesAreKept()
         QVERIFY(!f.check3->isChecked());
         QCOMPARE(f.settings.deletePrevDay, kFlagOff);
     } else {
-        withSiteDialog(f, [&](Form1& form1) {
+        withSiteDialog(f, [&](SiteDialog& form1) {
             form1.SiteName->setText(QStringLiteral("ニュース"));
             form1.Urt->setText(QStringLiteral("https://example.com/"));
             QTest::mouseClick(form1.Command1, Qt::LeftButton);

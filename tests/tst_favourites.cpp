@@ -9,7 +9,7 @@
 #include "widgets/WindowGeometry.h"
 #include "records/FileIo.h"
 #include "records/RecordFile.h"
-#include "shell/Form1.h"
+#include "shell/SiteDialog.h"
 
 #include <QAction>
 #include <QLabel>
@@ -52,11 +52,11 @@ SiteList readSites(const ProgramDir& dir)
 
 // Opens the dialog from `sd`, runs `inside` on it, and lets it close however
 // `inside` closes it (closing it if `inside` leaves it open).
-void withDialog(MainForm& form, const std::function<void(Form1&)>& inside)
+void withDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
 {
     whileModal([&] { form.sd->trigger(); },
                [&](QWidget* dialog) {
-                   auto* form1 = qobject_cast<Form1*>(dialog);
+                   auto* form1 = qobject_cast<SiteDialog*>(dialog);
                    QVERIFY(form1);
                    inside(*form1);
                });
@@ -153,7 +153,7 @@ void TestFavourites::dialogLayout()
     FormHarness h(dir.path(), kStart);
     h.services.screen = QRect(1920, 200, 1280, 1024); // a primary screen right of another
     MainForm& form = h.load();
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("サイトの追加"));
         QVERIFY(d.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(d.isModal());
@@ -205,7 +205,7 @@ void TestFavourites::slotsWrap()
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         auto* area = d.findChild<HotArea*>(button);
         QVERIFY(area);
         for (int i = 0; i < presses; ++i)
@@ -223,7 +223,7 @@ void TestFavourites::registerShowsTheCaptionAndWrites()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         click(d.B1);
         click(d.B1);
         type(d.SiteName, QStringLiteral("abc"));
@@ -251,7 +251,7 @@ void TestFavourites::emptyNameShowsEmptyUntilNextStart()
     {
         FormHarness h(dir.path(), kStart);
         MainForm& form = h.load();
-        withDialog(form, [&](Form1& d) {
+        withDialog(form, [&](SiteDialog& d) {
             type(d.SiteName, QString());
             type(d.Urt, QStringLiteral("www.example.com"));
             click(d.Command1);
@@ -291,7 +291,7 @@ void TestFavourites::charactersOutsideCp932AreRefused()
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, name);
         type(d.Urt, url);
         click(d.Command1);
@@ -317,7 +317,7 @@ void TestFavourites::deleteEmptiesTheSlot()
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         click(d.B2);
         QCOMPARE(d.SiteName->text(), QStringLiteral("辞書"));
         click(d.Command2, Qt::MiddleButton);
@@ -336,7 +336,7 @@ void TestFavourites::rightClickKeepsRegisteredDropsTyped()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("登録"));
         type(d.Urt, QStringLiteral("www.a.jp"));
         click(d.Command1);
@@ -352,7 +352,7 @@ void TestFavourites::rightClickKeepsRegisteredDropsTyped()
     QCOMPARE(form.Site[1]->text(), QStringLiteral("(なし)"));
 
     // Made anew: No.1 again, and slot 2 holds nothing of what was typed.
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         QCOMPARE(d.sNomber->text(), QStringLiteral("No.1"));
         QCOMPARE(d.SiteName->text(), QStringLiteral("登録"));
         click(d.B1);
@@ -366,7 +366,7 @@ void TestFavourites::otherButtonsOnTheBackgroundDoNotClose()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         QTest::mouseClick(&d, Qt::LeftButton, {}, kDialogBackground);
         QTest::mouseClick(&d, Qt::MiddleButton, {}, kDialogBackground);
         QVERIFY(d.isVisible());
@@ -382,7 +382,7 @@ void TestFavourites::escapeClosesAndWrites()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("x"));
         type(d.Urt, QStringLiteral("www.x.jp"));
         click(d.Command1);
@@ -400,7 +400,7 @@ void TestFavourites::failedWriteIsReported()
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](Form1& d) {
+    withDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("後"));
         records::failWritesAfterBytesForTesting(4);
         click(d.Command1);

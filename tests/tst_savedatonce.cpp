@@ -13,7 +13,7 @@
 #include "schedule/DayMarks.h"
 #include "schedule/EntryEditing.h"
 #include "shell/Favourites.h"
-#include "shell/Form1.h"
+#include "shell/SiteDialog.h"
 #include "shell/Skins.h"
 
 #include <QAction>
@@ -70,11 +70,11 @@ SiteList sitesOnDisk(const ProgramDir& dir)
     return sites;
 }
 
-void withSiteDialog(MainForm& form, const std::function<void(Form1&)>& inside)
+void withSiteDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
 {
     whileModal([&] { form.sd->trigger(); },
                [&](QWidget* dialog) {
-                   auto* form1 = qobject_cast<Form1*>(dialog);
+                   auto* form1 = qobject_cast<SiteDialog*>(dialog);
                    QVERIFY(form1);
                    inside(*form1);
                });
@@ -186,7 +186,7 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
         form.findChild<QAction*>(change)->trigger();
         chosen.useSkin = change == QLatin1String("skinOpen") ? kFlagOn : kFlagOff;
     } else {
-        withSiteDialog(form, [&](Form1& dialog) {
+        withSiteDialog(form, [&](SiteDialog& dialog) {
             if (change == QLatin1String("register")) {
                 QTest::mouseClick(dialog.B1, Qt::LeftButton);
                 dialog.SiteName->setText(QStringLiteral("ニュース"));

@@ -9,8 +9,8 @@
 #include "widgets/Layout.h"
 #include "widgets/OutlineBox.h"
 #include "widgets/WindowGeometry.h"
-#include "shell/Form2.h"
-#include "shell/Module1.h"
+#include "shell/AboutBox.h"
+#include "shell/WindowFrame.h"
 #include "shell/WindowsShim.h"
 
 #include <QAction>
@@ -104,12 +104,12 @@ void TestWindow::toggleFrameFlipsTheStyle()
     QCOMPARE(win::GetWindowLongA(&window, win::GWL_STYLE), win::WS_OVERLAPPEDWINDOW);
     QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
 
-    Module1::ToggleFrame(&window);
+    WindowFrame::ToggleFrame(&window);
     QCOMPARE(win::GetWindowLongA(&window, win::GWL_STYLE), win::WS_OVERLAPPEDWINDOW ^ 0x00C40000);
     QCOMPARE(win::GetWindowLongA(&window, win::GWL_STYLE), 0x000B0000);
     QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
 
-    Module1::ToggleFrame(&window);
+    WindowFrame::ToggleFrame(&window);
     QCOMPARE(win::GetWindowLongA(&window, win::GWL_STYLE), win::WS_OVERLAPPEDWINDOW);
     QVERIFY(!window.windowFlags().testFlag(Qt::FramelessWindowHint));
 }
@@ -120,7 +120,7 @@ void TestWindow::toggleFrameKeepsAShownWindowShown()
     window.resize(100, 80);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    Module1::ToggleFrame(&window);
+    WindowFrame::ToggleFrame(&window);
     QVERIFY(window.isVisible());
     QVERIFY(window.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(window.size(), QSize(100, 80));
@@ -489,7 +489,7 @@ void TestWindow::aboutBoxLayout()
 {
     ProgramDir dir;
     FormHarness h(dir.path(), kStart); // registers the built-in bitmaps
-    Form2 box(QRect(0, 0, 1024, 768));
+    AboutBox box(QRect(0, 0, 1024, 768));
     QCOMPARE(box.size(), QSize(178, 128));
     QCOMPARE(box.Label1[1]->text(), QStringLiteral("ZIzidoza "));
     QCOMPARE(box.Label1[2]->text(), QStringLiteral("Ver1.00"));

@@ -107,7 +107,7 @@ QFont buttonFont()
         }
         return true;
     };
-    while (font.pixelSize() > 6 && !(fitsAll(font, layout::kMainHotAreas) && fitsAll(font, layout::kForm1HotAreas)))
+    while (font.pixelSize() > 6 && !(fitsAll(font, layout::kMainHotAreas) && fitsAll(font, layout::kSiteDialogHotAreas)))
         font.setPixelSize(font.pixelSize() - 1);
     return font;
 }
@@ -157,26 +157,26 @@ QImage mainFace(const Theme& theme, const QFont& font)
 
 QImage dialogFace(const Theme& theme, const QFont& font)
 {
-    QImage image(layout::kForm1BitmapWidth, layout::kForm1BitmapHeight, QImage::Format_RGB32);
+    QImage image(layout::kSiteDialogBitmapWidth, layout::kSiteDialogBitmapHeight, QImage::Format_RGB32);
     FacePainter f(image, theme, font);
     f.framedPanel(image.rect());
 
-    using layout::kForm1HotAreas;
+    using layout::kSiteDialogHotAreas;
     // An etched line parts the heading and its hint from the slot.
-    const QRect hint = pixelRect(layout::kForm1Labels[1].rect);
-    const QRect b2 = pixelRect(hotArea(kForm1HotAreas, "B2").rect);
+    const QRect hint = pixelRect(layout::kSiteDialogLabels[1].rect);
+    const QRect b2 = pixelRect(hotArea(kSiteDialogHotAreas, "B2").rect);
     f.etchedLine(hint.left(), image.width() - 1 - hint.left(), (hint.bottom() + b2.top()) / 2);
-    f.plate(plateBetween(hotArea(kForm1HotAreas, "B2"), hotArea(kForm1HotAreas, "B1")));
-    f.sunkenEdge(pixelRect(layout::kForm1SiteName));
-    f.sunkenEdge(pixelRect(layout::kForm1Urt));
-    for (const layout::HotArea& a : kForm1HotAreas)
+    f.plate(plateBetween(hotArea(kSiteDialogHotAreas, "B2"), hotArea(kSiteDialogHotAreas, "B1")));
+    f.sunkenEdge(pixelRect(layout::kSiteDialogSiteName));
+    f.sunkenEdge(pixelRect(layout::kSiteDialogUrt));
+    for (const layout::HotArea& a : kSiteDialogHotAreas)
         f.face(a);
     return image;
 }
 
 QImage aboutFace(const Theme& theme, const QFont& font)
 {
-    QImage image(layout::kForm2BitmapWidth, layout::kForm2BitmapHeight, QImage::Format_RGB32);
+    QImage image(layout::kAboutBoxBitmapWidth, layout::kAboutBoxBitmapHeight, QImage::Format_RGB32);
     FacePainter f(image, theme, font);
     f.framedPanel(image.rect());
     return image;
@@ -416,10 +416,10 @@ void checkSkin(const QString& path, const SkinBitmaps& expected)
 int checkAll(const QDir& root)
 {
     const QSize mainSize(layout::kMainBitmapWidth, layout::kMainBitmapHeight);
-    const QSize dialogSize(layout::kForm1BitmapWidth, layout::kForm1BitmapHeight);
+    const QSize dialogSize(layout::kSiteDialogBitmapWidth, layout::kSiteDialogBitmapHeight);
     checkBitmap(root.filePath("assets/nomal.bmp"), mainSize);
     checkBitmap(root.filePath("assets/nomal2.bmp"), dialogSize);
-    checkBitmap(root.filePath("assets/about.bmp"), QSize(layout::kForm2BitmapWidth, layout::kForm2BitmapHeight));
+    checkBitmap(root.filePath("assets/about.bmp"), QSize(layout::kAboutBoxBitmapWidth, layout::kAboutBoxBitmapHeight));
     checkIcon(root.filePath("assets/zizidoza.ico"), {8, 1});
     checkIconCopy(root.filePath("assets/zizidoza.xpm"), root.filePath("assets/zizidoza.ico"));
     checkIcon(root.filePath("assets/about.ico"), {4});

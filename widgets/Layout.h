@@ -126,21 +126,21 @@ inline constexpr Twips kText1{2880, 4290, 3615, 735};
 inline constexpr Twips kTodayM{600, 5640, 255, 255};
 inline constexpr int kTodayMBorderPixels = 2;
 
-// ---- Favourite-site dialog (Form1) ----------------------------------------
+// ---- Favourite-site dialog (SiteDialog) ----------------------------------------
 
-inline constexpr Twips kForm1Size{0, 0, 2670, 2655};
-inline constexpr int kForm1BitmapWidth = 178;
-inline constexpr int kForm1BitmapHeight = 177;
+inline constexpr Twips kSiteDialogSize{0, 0, 2670, 2655};
+inline constexpr int kSiteDialogBitmapWidth = 178;
+inline constexpr int kSiteDialogBitmapHeight = 177;
 
-inline constexpr std::array<HotArea, 4> kForm1HotAreas{{
+inline constexpr std::array<HotArea, 4> kSiteDialogHotAreas{{
     {"B2", {120, 690, 255, 255}, "", Face::ArrowLeft, ""},
     {"B1", {1080, 690, 255, 255}, "", Face::ArrowRight, ""},
     {"Command2", {720, 2280, 855, 255}, "", Face::Lettered, "削除"},
     {"Command1", {1680, 2280, 855, 255}, "", Face::Lettered, "OK"},
 }};
 
-// Labels of Form1; Label4 uses the dialog's default font, the others the bold one.
-inline constexpr std::array<Label, 5> kForm1Labels{{
+// Labels of SiteDialog; Label4 uses the dialog's default font, the others the bold one.
+inline constexpr std::array<Label, 5> kSiteDialogLabels{{
     {"Label3", {120, 120, 2475, 180}, "お気に入りサイトの登録･削除", Label::Left, false},
     {"Label4", {120, 360, 2400, 180}, "※右クリックでキャンセルします", Label::Left, false},
     {"sNomber", {480, 720, 555, 180}, "No.1", Label::Centre, true},
@@ -148,20 +148,20 @@ inline constexpr std::array<Label, 5> kForm1Labels{{
     {"Label2", {120, 1680, 780, 180}, "アドレス：", Label::Left, false},
 }};
 
-inline constexpr Twips kForm1SiteName{120, 1320, 2415, 270};
-inline constexpr Twips kForm1Urt{120, 1920, 2415, 270};
+inline constexpr Twips kSiteDialogSiteName{120, 1320, 2415, 270};
+inline constexpr Twips kSiteDialogUrt{120, 1920, 2415, 270};
 
-// ---- About box (Form2) ----------------------------------------------------
+// ---- About box (AboutBox) ----------------------------------------------------
 
-inline constexpr Twips kForm2Size{0, 0, 2670, 1920};
-inline constexpr int kForm2BitmapWidth = 178;
-inline constexpr int kForm2BitmapHeight = 128;
-inline constexpr Twips kForm2Image1{120, 240, 540, 540};
-inline constexpr std::array<Label, 3> kForm2Labels{{
+inline constexpr Twips kAboutBoxSize{0, 0, 2670, 1920};
+inline constexpr int kAboutBoxBitmapWidth = 178;
+inline constexpr int kAboutBoxBitmapHeight = 128;
+inline constexpr Twips kAboutBoxImage1{120, 240, 540, 540};
+inline constexpr std::array<Label, 3> kAboutBoxLabels{{
     {"Label1(1)", {840, 360, 1710, 225}, "ZIzidoza ", Label::Left, false},
     {"Label1(2)", {1800, 720, 690, 180}, "Ver1.00", Label::Left, false},
     {"Label1(0)", {360, 1080, 2235, 180}, "予定を忘れないための手帳", Label::Left, false},
 }};
-inline constexpr HotArea kForm2COK{"cOK", {1680, 1440, 855, 255}, "", Face::None, ""};
+inline constexpr HotArea kAboutBoxCOK{"cOK", {1680, 1440, 855, 255}, "", Face::None, ""};
 
 } // namespace layout

@@ -1,4 +1,4 @@
-#include "shell/Form2.h"
+#include "shell/AboutBox.h"
 
 #include "widgets/ClickLabel.h"
 #include "widgets/Layout.h"
@@ -17,24 +17,24 @@ constexpr int kIconPixels = 32;
 
 } // namespace
 
-Form2::Form2(QRect screen, QWidget* parent)
+AboutBox::AboutBox(QRect screen, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_bitmap(QStringLiteral(":/assets/about.bmp"))
 {
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(kCaption);
     setModal(true);
     setFont(placed::font(placed::kDefaultPointSize, false));
-    setFixedSize(layout::toPixels(layout::kForm2Size.width), layout::toPixels(layout::kForm2Size.height));
+    setFixedSize(layout::toPixels(layout::kAboutBoxSize.width), layout::toPixels(layout::kAboutBoxSize.height));
 
     Image1 = new QLabel(this);
     Image1->setObjectName(QStringLiteral("Image1"));
-    Image1->setGeometry(placed::pixelRect(layout::kForm2Image1));
+    Image1->setGeometry(placed::pixelRect(layout::kAboutBoxImage1));
     Image1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Image1->setLineWidth(1);
     Image1->setAlignment(Qt::AlignCenter);
     Image1->setPixmap(QIcon(QStringLiteral(":/assets/about.ico")).pixmap(kIconPixels, kIconPixels));
 
-    for (const layout::Label& item : layout::kForm2Labels) {
+    for (const layout::Label& item : layout::kAboutBoxLabels) {
         const bool name = QLatin1String(item.name) == QLatin1String("Label1(1)");
         QLabel* label =
             placed::placeLabel(item, placed::font(name ? kNamePointSize : placed::kDefaultPointSize, true), this);
@@ -46,14 +46,14 @@ Form2::Form2(QRect screen, QWidget* parent)
     }
 
     cOK = new HotArea(this);
-    cOK->setObjectName(QString::fromUtf8(layout::kForm2COK.name));
-    cOK->setGeometry(placed::pixelRect(layout::kForm2COK.rect));
+    cOK->setObjectName(QString::fromUtf8(layout::kAboutBoxCOK.name));
+    cOK->setGeometry(placed::pixelRect(layout::kAboutBoxCOK.rect));
     connect(cOK, &HotArea::released, this, &QDialog::accept);
 
     move(centredTopLeft(screen, size()));
 }
 
-void Form2::paintEvent(QPaintEvent*)
+void AboutBox::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));

@@ -1,4 +1,4 @@
-#include "shell/Form1.h"
+#include "shell/SiteDialog.h"
 
 #include "widgets/ClickLabel.h"
 #include "widgets/Layout.h"
@@ -16,7 +16,7 @@ const QString kCaption = QStringLiteral("サイトの追加");
 
 } // namespace
 
-Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen, QWidget* parent)
+SiteDialog::SiteDialog(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_siteList(siteList), m_savedList(siteList),
       m_programDir(programDir), m_bitmap(bitmap)
 {
@@ -26,15 +26,15 @@ Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitma
     const QFont plain = placed::font(placed::kDefaultPointSize, false);
     const QFont bold = placed::font(placed::kDefaultPointSize, true);
     setFont(plain);
-    setFixedSize(layout::toPixels(layout::kForm1Size.width), layout::toPixels(layout::kForm1Size.height));
+    setFixedSize(layout::toPixels(layout::kSiteDialogSize.width), layout::toPixels(layout::kSiteDialogSize.height));
 
-    for (const layout::Label& item : layout::kForm1Labels) {
+    for (const layout::Label& item : layout::kSiteDialogLabels) {
         const bool dialogFont = QLatin1String(item.name) == QLatin1String("Label4");
         QLabel* label = placed::placeLabel(item, dialogFont ? plain : bold, this);
         if (label->objectName() == QLatin1String("sNomber"))
             sNomber = label;
     }
-    for (const layout::HotArea& item : layout::kForm1HotAreas) {
+    for (const layout::HotArea& item : layout::kSiteDialogHotAreas) {
         auto* area = new HotArea(this);
         area->setObjectName(QString::fromUtf8(item.name));
         area->setGeometry(placed::pixelRect(item.rect));
@@ -50,22 +50,22 @@ Form1::Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitma
     }
     SiteName = new QLineEdit(this);
     SiteName->setObjectName(QStringLiteral("SiteName"));
-    SiteName->setGeometry(placed::pixelRect(layout::kForm1SiteName));
+    SiteName->setGeometry(placed::pixelRect(layout::kSiteDialogSiteName));
     Urt = new QLineEdit(this);
     Urt->setObjectName(QStringLiteral("Urt"));
-    Urt->setGeometry(placed::pixelRect(layout::kForm1Urt));
+    Urt->setGeometry(placed::pixelRect(layout::kSiteDialogUrt));
 
-    connect(B1, &HotArea::released, this, &Form1::B1Released);
-    connect(B2, &HotArea::released, this, &Form1::B2Released);
-    connect(Command1, &HotArea::released, this, &Form1::Command1Released);
-    connect(Command2, &HotArea::released, this, &Form1::Command2Released);
+    connect(B1, &HotArea::released, this, &SiteDialog::B1Released);
+    connect(B2, &HotArea::released, this, &SiteDialog::B2Released);
+    connect(Command1, &HotArea::released, this, &SiteDialog::Command1Released);
+    connect(Command2, &HotArea::released, this, &SiteDialog::Command2Released);
 
     move(centredTopLeft(screen, size()));
     sN = 0;
     nChenge(sN);
 }
 
-void Form1::nChenge(qint16 Index)
+void SiteDialog::nChenge(qint16 Index)
 {
     if (Index < 0 || Index >= kSiteCount)
         return;
@@ -73,19 +73,19 @@ void Form1::nChenge(qint16 Index)
     Urt->setText(m_siteList[Index].siteUrl);
 }
 
-void Form1::showSlot(qint16 slot)
+void SiteDialog::showSlot(qint16 slot)
 {
     sN = slot;
     sNomber->setText(slotNumberText(sN));
     nChenge(sN);
 }
 
-void Form1::B1Released()
+void SiteDialog::B1Released()
 {
     showSlot(nextSlot(sN));
 }
 
-void Form1::B2Released()
+void SiteDialog::B2Released()
 {
     showSlot(previousSlot(sN));
 }
@@ -94,7 +94,7 @@ void Form1::B2Released()
 // next start reads the file again. What the file cannot hold is refused, the
 // boxes keeping their text; a registration the file cannot take is undone, the
 // boxes keeping what they show.
-void Form1::Command1Released()
+void SiteDialog::Command1Released()
 {
     const QString refusal = registrationRefusal(SiteName->text(), Urt->text());
     if (!refusal.isEmpty()) {
@@ -106,7 +106,7 @@ void Form1::Command1Released()
     emit siteCaptionChanged(sN, m_siteList[sN].siteName);
 }
 
-void Form1::Command2Released()
+void SiteDialog::Command2Released()
 {
     if (!saveSlot(SiteEntry()))
         return;
@@ -115,7 +115,7 @@ void Form1::Command2Released()
     Urt->clear();
 }
 
-bool Form1::saveSlot(const SiteEntry& entry)
+bool SiteDialog::saveSlot(const SiteEntry& entry)
 {
     const SiteEntry before = m_siteList[sN];
     m_siteList[sN] = entry;
@@ -135,20 +135,20 @@ bool Form1::saveSlot(const SiteEntry& entry)
 // through here, so the list is written on every close. Each change was saved
 // when it was made, so this write can only store the same list again: its
 // failure loses nothing and is not told.
-void Form1::done(int result)
+void SiteDialog::done(int result)
 {
     saveFavourites(m_programDir, m_siteList);
     QDialog::done(result);
 }
 
-void Form1::paintEvent(QPaintEvent*)
+void SiteDialog::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), palette().color(QPalette::Window));
     painter.drawPixmap(0, 0, m_bitmap);
 }
 
-void Form1::mouseReleaseEvent(QMouseEvent* event)
+void SiteDialog::mouseReleaseEvent(QMouseEvent* event)
 {
     event->accept();
     if (event->button() == Qt::RightButton && !childAt(event->position().toPoint()))

@@ -3,7 +3,8 @@
 // time, registers (Command1) or deletes (Command2) it, writing the whole list to
 // the favourites file at once, and again whenever it closes. A right-button
 // release on its background closes it. It is made anew each time it is shown,
-// and is modal.
+// and is modal. Its object name is "Form1", the name the program has always
+// given it.
 
 #include "shell/Favourites.h"
 
@@ -15,7 +16,7 @@ using HotArea = ClickLabel;
 class QLabel;
 class QLineEdit;
 
-class Form1 final : public QDialog {
+class SiteDialog final : public QDialog {
     Q_OBJECT
 public:
     // Edits `siteList` in place; it must outlive the dialog, and holds the list
@@ -23,7 +24,7 @@ public:
     // is written at each change and on closing. `bitmap` is the background (the
     // dialog bitmap of the skin in force), `screen` the screen area the dialog is
     // centred on, in pixels.
-    Form1(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen,
+    SiteDialog(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen,
           QWidget* parent = nullptr);
 
     // The slot shown, 0 to 9.

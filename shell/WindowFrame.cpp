@@ -1,8 +1,8 @@
-#include "shell/Module1.h"
+#include "shell/WindowFrame.h"
 
 #include "shell/WindowsShim.h"
 
-namespace Module1 {
+namespace WindowFrame {
 
 namespace {
 
@@ -18,4 +18,4 @@ void ToggleFrame(QWidget* window)
     win::SetWindowPos(window, nullptr, 0, 0, 0, 0, kRedrawFrameOnly);
 }
 
-} // namespace Module1
+} // namespace WindowFrame
