@@ -19,8 +19,10 @@ constexpr off_t kMaxBitmapFileBytes = 64 * 1024 * 1024;
 // Qt's own and opened as they are.
 bool openBitmapFile(const QString& path, QFile& file)
 {
-    if (path.startsWith(QLatin1Char(':')))
+    if (path.startsWith(QLatin1Char(':'))) {
+        file.setFileName(path);
         return file.open(QIODevice::ReadOnly);
+    }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;

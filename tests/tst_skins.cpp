@@ -120,6 +120,9 @@ private:
 void TestSkins::initTestCase()
 {
     m_builtIn = builtInColours();
+    // A fresh window shows the built-in faces themselves, not a plain background.
+    QCOMPARE(m_builtIn.main, QImage(QStringLiteral(":/assets/nomal.bmp")).pixelColor(kMainBackground));
+    QCOMPARE(m_builtIn.dialog, QImage(QStringLiteral(":/assets/nomal2.bmp")).pixelColor(kDialogBackground));
     // The fixtures' colours must tell themselves apart from the built-in faces.
     for (const QColor& c : {kBlue, kRed, kNormalGreen})
         QVERIFY(c != m_builtIn.main);
