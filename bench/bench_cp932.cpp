@@ -2,7 +2,8 @@
 // decode of a DayRecord against iconv called directly on the same texts, one
 // call per text with a converter opened once and an output buffer made once:
 // the least any implementation of the format must spend. Bytes per second count
-// the code page 932 bytes of the file in both directions.
+// the code page 932 bytes of the file in both directions. A largest day dense
+// with the single bytes iconv's table refuses shows what taking them costs.
 
 #include "bench/DayFixtures.h"
 #include "records/RecordCodec.h"
@@ -117,6 +118,40 @@ void iconvDecodeDay(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
+// The largest day again, each content a kanji and one of the single bytes Windows'
+// table holds and iconv's refuses, in turn: a byte in three that iconv stops at.
+DayRecord windowsSinglesDay()
+{
+    DayRecord day = largestDay();
+    const QString pair = QStringLiteral("時\uF8F0");
+    for (QString& content : day.content)
+        content = pair.repeated(records::kMaxTextBytes / 3);
+    return day;
+}
+
+void encodeWindowsSingles(benchmark::State& state)
+{
+    const DayRecord day = windowsSinglesDay();
+    qsizetype bytes = 0;
+    for (auto _ : state) {
+        const QByteArray encoded = records::encode(day);
+        bytes = encoded.size();
+        benchmark::DoNotOptimize(encoded.constData());
+    }
+    state.SetBytesProcessed(state.iterations() * bytes);
+}
+
+void decodeWindowsSingles(benchmark::State& state)
+{
+    const QByteArray encoded = records::encode(windowsSinglesDay());
+    for (auto _ : state) {
+        DayRecord day;
+        records::decode(encoded, day);
+        benchmark::DoNotOptimize(day.content[0].constData());
+    }
+    state.SetBytesProcessed(state.iterations() * encoded.size());
+}
+
 void shapes(benchmark::internal::Benchmark* b)
 {
     b->ArgName("day")->Arg(Ordinary)->Arg(Full)->Arg(Largest);
@@ -128,5 +163,7 @@ BENCHMARK(encodeDay)->Apply(shapes);
 BENCHMARK(iconvEncodeDay)->Apply(shapes);
 BENCHMARK(decodeDay)->Apply(shapes);
 BENCHMARK(iconvDecodeDay)->Apply(shapes);
+BENCHMARK(encodeWindowsSingles);
+BENCHMARK(decodeWindowsSingles);
 
 BENCHMARK_MAIN();

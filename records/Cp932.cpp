@@ -76,8 +76,11 @@ bool isLeadByte(unsigned char b)
 }
 
 // The single bytes Windows' table gives characters of their own and the C
-// library's table refuses. They are taken where iconv stops, so that every other
-// byte and character stays with iconv and costs nothing more.
+// library's table refuses. Decoding takes them where iconv stops at them.
+// Encoding cuts a text into runs at their characters and hands iconv only the
+// runs between: glibc's converter from UTF-16 costs time in proportion to the
+// text left at every character it stops at, which a text dense with them makes
+// quadratic.
 struct WindowsSingle {
     unsigned char byte;
     char16_t unit;
@@ -90,6 +93,11 @@ constexpr std::array<WindowsSingle, 5> kWindowsSingles{{
     {0xFF, u'\uF8F3'},
 }};
 
+bool isWindowsUnit(char16_t unit)
+{
+    return unit == u'\u0080' || (unit & 0xFFFC) == 0xF8F0;
+}
+
 std::optional<char16_t> windowsUnitOf(unsigned char byte)
 {
     for (const WindowsSingle& single : kWindowsSingles)
@@ -98,17 +106,46 @@ std::optional<char16_t> windowsUnitOf(unsigned char byte)
     return std::nullopt;
 }
 
-std::optional<unsigned char> windowsByteOf(char16_t unit)
+char windowsByteOf(char16_t unit)
 {
     for (const WindowsSingle& single : kWindowsSingles)
         if (single.unit == unit)
-            return single.byte;
-    return std::nullopt;
+            return static_cast<char>(single.byte);
+    return '?';
 }
 
-// Encodes `text` onto the end of `out` and returns the number of bytes appended.
-// Each character the code page cannot hold is written as "?" and handed to
-// `outside` as its UTF-16 units (two for a surrogate pair, one otherwise).
+// Encodes the units from `begin` to `end` (none of Windows' single-byte ones)
+// at `o`, which has room for two bytes a unit, and returns the end of what it
+// wrote. Each character the code page cannot hold is written as "?" and handed
+// to `outside` as its UTF-16 units (two for a surrogate pair, one otherwise).
+template <class Outside>
+char* encodeRun(const char16_t* begin, const char16_t* end, char* o, Outside& outside)
+{
+    Converter& cd = encoder();
+    char* in = reinterpret_cast<char*>(const_cast<char16_t*>(begin));
+    size_t inLeft = static_cast<size_t>(end - begin) * 2;
+    size_t outLeft = inLeft;
+    while (inLeft > 0) {
+        if (cd.convert(in, inLeft, o, outLeft))
+            break;
+        // Not representable (EILSEQ) or a lone surrogate at the end (EINVAL): one
+        // character becomes "?". A surrogate pair is one character.
+        const auto* at = reinterpret_cast<const char16_t*>(in);
+        size_t skip = 2;
+        if (QChar::isHighSurrogate(at[0]) && inLeft >= 4 && QChar::isLowSurrogate(at[1]))
+            skip = 4;
+        outside(reinterpret_cast<const QChar*>(at), static_cast<qsizetype>(skip / 2));
+        *o++ = '?';
+        --outLeft;
+        in += skip;
+        inLeft -= skip;
+        cd.reset();
+    }
+    return o;
+}
+
+// Encodes `text` onto the end of `out` and returns the number of bytes appended,
+// handing each character the code page cannot hold to `outside` (encodeRun).
 //
 // Code page 932 agrees with ASCII on 0x00-0x7F (0x5C is the backslash), which
 // covers most texts the program stores; those skip iconv.
@@ -124,36 +161,49 @@ qsizetype encodeOnto(const QString& text, QByteArray& out, Outside outside)
         return text.size();
     }
 
-    Converter& cd = encoder();
     out.resize(start + text.size() * 2); // at most two bytes per UTF-16 unit
-    char* in = const_cast<char*>(reinterpret_cast<const char*>(text.utf16()));
-    size_t inLeft = static_cast<size_t>(text.size()) * 2;
     char* o = out.data() + start;
-    size_t outLeft = static_cast<size_t>(text.size()) * 2;
-    while (inLeft > 0) {
-        if (cd.convert(in, inLeft, o, outLeft))
-            break;
-        // One of Windows' own single bytes, a character the table does not hold
-        // (EILSEQ) or a lone surrogate at the end (EINVAL). A surrogate pair is one
-        // character.
-        const QChar* units = reinterpret_cast<const QChar*>(in);
-        const char16_t unit = units[0].unicode();
-        size_t skip = 2;
-        if (const std::optional<unsigned char> byte = windowsByteOf(unit)) {
-            *o++ = static_cast<char>(*byte);
-        } else {
-            if (QChar::isHighSurrogate(unit) && inLeft >= 4 && units[1].isLowSurrogate())
-                skip = 4;
-            outside(units, static_cast<qsizetype>(skip / 2));
-            *o++ = '?';
-        }
-        in += skip;
-        inLeft -= skip;
-        --outLeft;
-        cd.reset();
+    const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype run = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (!isWindowsUnit(units[i]))
+            continue;
+        o = encodeRun(units + run, units + i, o, outside);
+        *o++ = windowsByteOf(units[i]);
+        run = i + 1;
     }
+    o = encodeRun(units + run, units + n, o, outside);
     out.truncate(o - out.data());
     return out.size() - start;
+}
+
+// Decodes the bytes from `begin` to `end` at `o`, which has room for a unit a
+// byte, and returns the end of what it wrote. Stopping costs iconv little in this
+// direction, so Windows' single bytes are taken where it stops at them.
+char16_t* decodeRun(const unsigned char* begin, const unsigned char* end, char16_t* o)
+{
+    Converter& cd = decoder();
+    char* in = reinterpret_cast<char*>(const_cast<unsigned char*>(begin));
+    size_t inLeft = static_cast<size_t>(end - begin);
+    char* written = reinterpret_cast<char*>(o);
+    size_t outLeft = inLeft * 2;
+    while (inLeft > 0) {
+        if (cd.convert(in, inLeft, written, outLeft))
+            break;
+        // One of Windows' single bytes, an invalid byte, or a lead byte with
+        // nothing after it: one character, and decoding goes on with the next byte.
+        const char16_t unit =
+            windowsUnitOf(static_cast<unsigned char>(in[0])).value_or(char16_t(QChar::ReplacementCharacter));
+        ++in;
+        --inLeft;
+        auto* at = reinterpret_cast<char16_t*>(written);
+        *at++ = unit;
+        written = reinterpret_cast<char*>(at);
+        outLeft -= 2;
+        cd.reset();
+    }
+    return reinterpret_cast<char16_t*>(written);
 }
 
 // How a message names a character: itself in corner brackets, or its code point
@@ -189,26 +239,10 @@ QString fromCp932(const QByteArray& bytes)
     if (isAscii(bytes))
         return QString::fromLatin1(bytes);
 
-    Converter& cd = decoder();
     QString out(bytes.size(), Qt::Uninitialized); // at most one UTF-16 unit per byte
-    char* in = const_cast<char*>(bytes.constData());
-    size_t inLeft = static_cast<size_t>(bytes.size());
-    char* o = reinterpret_cast<char*>(out.data());
-    size_t outLeft = static_cast<size_t>(out.size()) * 2;
-    while (inLeft > 0) {
-        if (cd.convert(in, inLeft, o, outLeft))
-            break;
-        // One of Windows' own single bytes, an invalid byte, or a lead byte with
-        // nothing after it: one character, and decoding goes on with the next byte.
-        const char16_t unit = windowsUnitOf(static_cast<unsigned char>(in[0])).value_or(QChar::ReplacementCharacter);
-        ++in;
-        --inLeft;
-        *o++ = static_cast<char>(unit & 0xFF);
-        *o++ = static_cast<char>(unit >> 8);
-        outLeft -= 2;
-        cd.reset();
-    }
-    out.truncate((o - reinterpret_cast<char*>(out.data())) / 2);
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes.constData());
+    char16_t* end = decodeRun(b, b + bytes.size(), reinterpret_cast<char16_t*>(out.data()));
+    out.truncate(end - reinterpret_cast<char16_t*>(out.data()));
     return out;
 }
 
