@@ -50,6 +50,10 @@ public:
         printLine(QStringLiteral("message ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFileToSave(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
     bool openUrl(const QUrl&) override { return false; }
     QRect screenArea() const override { return {0, 0, 1024, 768}; }
     void endProcess() override

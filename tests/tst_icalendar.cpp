@@ -618,13 +618,18 @@ void TestICalendar::runningProgramTakesItsDayInMemory()
         }
         return files.read(date, record);
     };
-    running.write = [&](DayDate date, const DayRecord& record) {
-        if (date == shown) {
-            dayRec = record;
-            ++shownWrites;
-            return records::Status::success();
+    running.write = [&](const std::vector<DayWrite>& days) {
+        std::vector<records::Status> statuses;
+        for (const DayWrite& day : days) {
+            if (day.date == shown) {
+                dayRec = day.record;
+                ++shownWrites;
+                statuses.push_back(records::Status::success());
+            } else {
+                statuses.push_back(files.write({day}).front());
+            }
         }
-        return files.write(date, record);
+        return statuses;
     };
     const QByteArray ics = calendar(vevent("DTSTART:20240105T090000\nSUMMARY:読み込んだ") +
                                     vevent("DTSTART:20240106T090000\nSUMMARY:次の日"));
