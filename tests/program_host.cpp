@@ -7,6 +7,7 @@
 //
 //   add HH MM TITLE   types the entry into sHour, sMinute and sTitle, releases Command1
 //   mark CELL         releases the right button on lblDay(CELL)
+//   list              prints "line TEXT" for each line of sList, in order
 //
 // It prints "ready" once the window is loaded and "done" after each command;
 // "message TEXT" for each message (its line breaks as " | ").
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -90,6 +92,9 @@ void run(const QString& command)
         release(*form, QStringLiteral("Command1"), Qt::LeftButton);
     } else if (words[0] == QLatin1String("mark") && words.size() == 2) {
         release(*form, QStringLiteral("lblDay(%1)").arg(words[1]), Qt::RightButton);
+    } else if (words[0] == QLatin1String("list")) {
+        for (int row = 0; row < form->sList->count(); ++row)
+            printLine(QStringLiteral("line ") + form->sList->item(row)->text());
     }
 }
 
