@@ -1,6 +1,7 @@
 #include "app/DesktopServices.h"
 
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -27,6 +28,17 @@ std::optional<QString> DesktopServices::chooseFileToOpen(QWidget* parent, const 
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
+}
+
+std::optional<QString> DesktopServices::chooseFileToSave(QWidget* parent, const QString& filter,
+                                                         const QString& suggestedName, const QString& defaultSuffix)
+{
+    QFileDialog dialog(parent, QString(), QDir::home().filePath(suggestedName), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
 }
 
 bool DesktopServices::openUrl(const QUrl& url)

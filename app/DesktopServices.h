@@ -12,6 +12,8 @@ class DesktopServices final : public Services {
 public:
     void showMessage(QWidget* parent, const QString& text, const QString& title, MessageIcon icon) override;
     std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filter) override;
+    std::optional<QString> chooseFileToSave(QWidget* parent, const QString& filter, const QString& suggestedName,
+                                            const QString& defaultSuffix) override;
     bool openUrl(const QUrl& url) override;
     QRect screenArea() const override;
     void endProcess() override;

@@ -67,6 +67,7 @@ MainForm::MainForm(MainFormSeams seams, QWidget* parent) : QWidget(parent), m_se
     wireTimed();
     wireShell();
     wireAutostart();
+    wireCalendar();
 
     checkT->start();
 }
@@ -206,6 +207,9 @@ void MainForm::createMenus()
     Check4 = addItem(sett, QStringLiteral("Check4"), QStringLiteral("ミニサイズ表示"));
     Check4->setCheckable(true);
     Check4->setVisible(false);
+    addSeparator(sett, QStringLiteral("zcal"));
+    calExport = addItem(sett, QStringLiteral("calExport"), QStringLiteral("予定を書き出す…"));
+    calImport = addItem(sett, QStringLiteral("calImport"), QStringLiteral("予定を読み込む…"));
     addSeparator(sett, QStringLiteral("zlogin"));
     loginStart = addItem(sett, QStringLiteral("loginStart"), QStringLiteral("ログイン時に起動する"));
 

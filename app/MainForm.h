@@ -8,6 +8,7 @@
 // "Site(3)" ...), so tests find them with findChild.
 
 #include "widgets/Services.h"
+#include "icalendar/CalendarImport.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayMarks.h"
 #include "schedule/DayRecord.h"
@@ -157,6 +158,8 @@ public:
     QAction* Nomal = nullptr;
     QAction* skinOpen = nullptr;
     QAction* Check4 = nullptr;
+    QAction* calExport = nullptr;  // 予定を書き出す… (MainFormCalendar.cpp)
+    QAction* calImport = nullptr;  // 予定を読み込む…
     QAction* loginStart = nullptr; // started with the session (MainFormAutostart.cpp)
     QMenu* task = nullptr;
     QAction* Hukki = nullptr;
@@ -295,8 +298,22 @@ private:
     void showLoginStartMark(); // each time the settings menu opens: whether the entry is there
     void loginStartClicked(bool checked);
 
+    // ---- iCalendar export and import (MainFormCalendar.cpp) ----
+    void wireCalendar();
+    void calExportClicked();
+    void calImportClicked();
+    // The day files, with the selected day read from and written to dayRec: an
+    // import writes it as every change is written, at once, and the list shows it.
+    DayStore shownDayStore();
+    void showImportedLines(); // the selected day's list, after an import added to it
+
 public:
     // Brings the window forward, from the tray or the taskbar: a later start of
     // the program on the same program directory asks for this.
     void bringForward();
+
+    // Imports the iCalendar text `ics` into the day files and what the window
+    // shows: the selected day's list shows what it gained. For an import handed
+    // over by a command (shell/SingleInstance.h) and for the menu's.
+    ImportSummary importCalendar(const QByteArray& ics);
 };

@@ -4,6 +4,7 @@
 #include "shell/ExitSignals.h"
 #include "shell/SingleInstance.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QSessionManager>
@@ -22,9 +23,18 @@ int runProgram(const ProgramLocation& location, Clock& clock, Services& services
     ExitSignals exitSignals;
     MainForm form({programDir, &clock, &services, location.sharedSkinDir});
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
+    bool loaded = false;
+    // An import handed over by a command comes between events; under a message
+    // or a dialog the program is inside a handler that may go on with the day
+    // after it closes, so the command is told to try again.
+    instance.setImportHandler([&](const QByteArray& ics) -> InstanceAnswer {
+        if (!loaded || QApplication::activeModalWidget())
+            return {QString::fromUtf8(kImportWhileBusy), 2};
+        const ImportSummary summary = form.importCalendar(ics);
+        return {summary.text(), summary.exitCode()};
+    });
     QObject::connect(&form, &MainForm::ending, &instance, &SingleInstance::release);
 
-    bool loaded = false;
     bool endRequested = false;
     QObject::connect(&exitSignals, &ExitSignals::requested, &form, [&] {
         if (loaded)

@@ -14,10 +14,18 @@ inline constexpr char kDirectoryInUseMessage[] =
     "このプログラムフォルダーは、ほかで動いている ZIzidoza が使用中です。\r\n%1\r\n"
     "そちらを終了してから起動してください。";
 
+// The answer to an import handed over while the program shows a message or a
+// dialog, or has not finished starting.
+inline constexpr char kImportWhileBusy[] =
+    "起動中の ZIzidoza でメッセージかダイアログが開いているため、読み込めませんでした。何も変えていません。\n"
+    "それを閉じてから、もう一度読み込んでください。";
+
 // Runs the program on `location`'s program directory, returning the process's exit status when it
 // ends without running the exit sequence (another instance runs). Otherwise the
 // exit sequence ends the process, whatever starts it: the window closing, a
 // SIGTERM, SIGINT or SIGHUP. A session ending through the session manager has
 // the exit writes made while the program still runs. A request to end that comes
 // during start-up waits for it to finish, so that nothing not yet read is written.
+// An import handed over by `zizidoza --import` goes into the day files and
+// what the window shows, and its summary goes back to the command.
 int runProgram(const ProgramLocation& location, Clock& clock, Services& services);

@@ -1,3 +1,4 @@
+#include "app/CalendarCommand.h"
 #include "app/DesktopServices.h"
 #include "app/RunProgram.h"
 #include "shell/CommandLine.h"
@@ -12,14 +13,22 @@ int main(int argc, char* argv[])
 {
     const CommandLineChoice choice =
         parseCommandLine(commandLineArguments(argc, argv), QStringLiteral(ZIZIDOZA_VERSION));
+    const auto locate = [] {
+        return locateProgram(QCoreApplication::applicationDirPath(), qEnvironmentVariable("XDG_DATA_HOME"),
+                             QDir::homePath());
+    };
+    if (choice.action == CommandLineAction::Export || choice.action == CommandLineAction::Import) {
+        // No window system: the commands run where no display is.
+        QCoreApplication app(argc, argv);
+        return runCalendarCommand(choice, locate(), QDate::currentDate());
+    }
     if (choice.action != CommandLineAction::Run)
         return answerCommandLine(choice);
 
     choosePlatformForSession();
     QApplication app(argc, argv);
     loadToolkitTranslation(app);
-    const ProgramLocation location = locateProgram(QCoreApplication::applicationDirPath(),
-                                                   qEnvironmentVariable("XDG_DATA_HOME"), QDir::homePath());
+    const ProgramLocation location = locate();
     prepareProgramDirectory(location);
     SystemClock clock;
     DesktopServices services;

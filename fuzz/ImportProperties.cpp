@@ -28,10 +28,12 @@ struct MemoryDays {
                 record = found->second;
             return records::Status::success();
         };
-        s.write = [this](DayDate date, const DayRecord& record) {
-            days[{date.year, date.month, date.day}] = record;
-            ++writes;
-            return records::Status::success();
+        s.write = [this](const std::vector<DayWrite>& written) {
+            for (const DayWrite& day : written) {
+                days[{day.date.year, day.date.month, day.date.day}] = day.record;
+                ++writes;
+            }
+            return std::vector<records::Status>(written.size(), records::Status::success());
         };
         return s;
     }

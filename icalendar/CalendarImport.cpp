@@ -386,24 +386,37 @@ ImportPlan planImportFile(const DayStore& store, const QString& icsPath, QDate t
 ImportSummary applyImport(const ImportPlan& plan, const DayStore& store)
 {
     ImportSummary summary = plan.summary;
-    for (const PlannedDay& day : plan.days) {
+    auto leaveOut = [&summary](const PlannedDay& day, const QString& failure) {
         const QDate date(day.date.year, day.date.month, day.date.day);
-        DayRecord now;
-        records::Status status = store.read(day.date, now);
-        QString failure;
-        if (!status)
-            failure = QStringLiteral("この日のファイルを読めません（%1: %2）").arg(status.path(), status.reason());
-        else if (now != day.before)
-            failure = QStringLiteral("読み込みの間にこの日の予定が変わりました");
-        else if (!(status = store.write(day.date, day.after)))
-            failure = QStringLiteral("書き込めませんでした（%1: %2）").arg(status.path(), status.reason());
-        if (failure.isEmpty()) {
-            summary.writtenDays.push_back(day.date);
-            continue;
-        }
         summary.added -= static_cast<int>(day.addedTitles.size());
         for (const QString& title : day.addedTitles)
             summary.leftOut.push_back({date, title, failure});
+    };
+    // Each day is read again first: one that changed since the plan was made
+    // keeps what it has now.
+    std::vector<const PlannedDay*> unchanged;
+    std::vector<DayWrite> writes;
+    for (const PlannedDay& day : plan.days) {
+        DayRecord now;
+        const records::Status status = store.read(day.date, now);
+        if (!status)
+            leaveOut(day, QStringLiteral("この日のファイルを読めません（%1: %2）").arg(status.path(), status.reason()));
+        else if (now != day.before)
+            leaveOut(day, QStringLiteral("読み込みの間にこの日の予定が変わりました"));
+        else {
+            unchanged.push_back(&day);
+            writes.push_back({day.date, day.after});
+        }
+    }
+    if (writes.empty())
+        return summary;
+    const std::vector<records::Status> written = store.write(writes);
+    for (std::size_t i = 0; i < unchanged.size(); ++i) {
+        if (written[i])
+            summary.writtenDays.push_back(unchanged[i]->date);
+        else
+            leaveOut(*unchanged[i],
+                     QStringLiteral("書き込めませんでした（%1: %2）").arg(written[i].path(), written[i].reason()));
     }
     return summary;
 }

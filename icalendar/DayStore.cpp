@@ -15,9 +15,13 @@ DayStore dayFileStore(const QString& programDir)
             return records::Status::success();
         return records::ReadExistingRecord(path, record);
     };
-    store.write = [programDir](DayDate date, const DayRecord& record) {
+    store.write = [programDir](const std::vector<DayWrite>& days) {
         QDir(programDir).mkdir(QStringLiteral("user"));
-        return saveDay(programDir, date, record);
+        std::vector<records::FileWrite> files;
+        files.reserve(days.size());
+        for (const DayWrite& day : days)
+            files.push_back({dayFilePathForWriting(programDir, day.date), records::encode(day.record)});
+        return records::writeFilesAtomically(files);
     };
     return store;
 }

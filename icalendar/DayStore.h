@@ -10,16 +10,24 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
+
+// A day's new entries.
+struct DayWrite {
+    DayDate date;
+    DayRecord record;
+};
 
 struct DayStore {
     // Fills `record`, handed in cleared, with the day's entries. A day without a
     // file reads as empty, and reading creates no file.
     std::function<records::Status(DayDate date, DayRecord& record)> read;
-    // Stores the day's entries.
-    std::function<records::Status(DayDate date, const DayRecord& record)> write;
+    // Stores each day's entries; one status per day, in order.
+    std::function<std::vector<records::Status>(const std::vector<DayWrite>& days)> write;
 };
 
 // The day files of `programDir`: read from the file the program reads the day
-// from (DayFile.h), written atomically under the new-form name. A missing
-// "user/" directory is created by the first write.
+// from (DayFile.h), written under the new-form name, all together atomically
+// (records::writeFilesAtomically: one flush to disk for the lot). A missing
+// "user/" directory is created by the write.
 DayStore dayFileStore(const QString& programDir);

@@ -2,14 +2,17 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 #include <mutex>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,6 +73,45 @@ int writeAll(int fd, const char* data, qsizetype size)
     return 0;
 }
 
+// Why `path` may not be replaced at all, or an empty text.
+QString replacementRefusal(const QString& path)
+{
+    if (wasUnread(path))
+        return QStringLiteral("読み込めなかったファイルは上書きしません");
+    // Written through, a link would have its target replaced, wherever it lies.
+    if (isSymbolicLink(path))
+        return QStringLiteral("シンボリックリンクには書き込みません");
+    return QString();
+}
+
+// A new temporary file beside `target`, "NAME.tmp-XXXXXX", open for writing,
+// with the target's permissions when it is there (as QSaveFile keeps them), else
+// those a new file gets. Returns the descriptor, or -1 with errno set.
+int createTemporaryBeside(const QByteArray& target, QByteArray& temporary)
+{
+    constexpr int kAttempts = 64;
+    constexpr mode_t kNewFileMode = 0666; // less the umask
+    constexpr mode_t kPermissionBits = 07777;
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        temporary = target + ".tmp-";
+        for (int i = 0; i < 6; ++i)
+            temporary += kLetters[QRandomGenerator::global()->bounded(int(sizeof(kLetters) - 1))];
+        const int fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kNewFileMode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return -1;
+        }
+        struct stat existing {};
+        if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode))
+            (void)::fchmod(fd, existing.st_mode & kPermissionBits);
+        return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
 } // namespace
 
 Status readExistingFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
@@ -108,11 +150,8 @@ Status readWholeFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 
 Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
 {
-    if (wasUnread(path))
-        return Status::failure(path, QStringLiteral("読み込めなかったファイルは上書きしません"));
-    // Written through, a link would have its target replaced, wherever it lies.
-    if (isSymbolicLink(path))
-        return Status::failure(path, QStringLiteral("シンボリックリンクには書き込みません"));
+    if (const QString refusal = replacementRefusal(path); !refusal.isEmpty())
+        return Status::failure(path, refusal);
     QSaveFile file(path);
     // Write straight to the temporary file even where the directory is not ours to
     // create files in: a failure must be reported, never turned into an in-place write.
@@ -141,6 +180,101 @@ Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
     if (!file.commit())
         return Status::failure(path, file.errorString());
     return Status::success();
+}
+
+std::vector<Status> writeFilesAtomically(const std::vector<FileWrite>& files)
+{
+    std::vector<Status> statuses(files.size(), Status::success());
+    struct Pending {
+        std::size_t index;
+        QByteArray target;
+        QByteArray temporary;
+    };
+    std::vector<Pending> pending;
+    auto removeTemporaries = [&] {
+        for (const Pending& file : pending)
+            ::unlink(file.temporary.constData());
+    };
+    // Every file of the batch fails with the reason, and nothing is replaced.
+    auto failAll = [&](int error) {
+        removeTemporaries();
+        const QString reason = systemReason(error);
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (statuses[i])
+                statuses[i] = Status::failure(files[i].path, reason);
+        return statuses;
+    };
+
+    std::optional<qsizetype> bytesLeft = g_failAfterBytes;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const FileWrite& file = files[i];
+        if (const QString refusal = replacementRefusal(file.path); !refusal.isEmpty()) {
+            statuses[i] = Status::failure(file.path, refusal);
+            continue;
+        }
+        Pending written{i, QFile::encodeName(file.path), {}};
+        const int fd = createTemporaryBeside(written.target, written.temporary);
+        if (fd < 0) {
+            // This file's directory takes no new file: the others may still go.
+            statuses[i] = Status::failure(file.path, systemReason(errno));
+            continue;
+        }
+        pending.push_back(written);
+        const bool injectFailure = bytesLeft && *bytesLeft < file.bytes.size();
+        const qsizetype length = injectFailure ? *bytesLeft : file.bytes.size();
+        int error = writeAll(fd, file.bytes.constData(), length);
+        if (!error && injectFailure)
+            error = ENOSPC;
+        if (bytesLeft)
+            *bytesLeft -= length;
+        if (::close(fd) != 0 && !error && errno != EINTR)
+            error = errno;
+        if (error)
+            return failAll(error);
+    }
+
+    // Each directory once; each filesystem flushed once, through the first of
+    // its directories.
+    std::map<QByteArray, int> directories;
+    auto closeDirectories = [&] {
+        for (const auto& [path, fd] : directories)
+            ::close(fd);
+    };
+    std::vector<dev_t> flushed;
+    for (const Pending& file : pending) {
+        const QByteArray directory = QFile::encodeName(QFileInfo(QFile::decodeName(file.target)).path());
+        if (directories.contains(directory))
+            continue;
+        const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        struct stat status {};
+        if (fd < 0 || ::fstat(fd, &status) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            closeDirectories();
+            return failAll(error);
+        }
+        directories.emplace(directory, fd);
+        if (std::find(flushed.begin(), flushed.end(), status.st_dev) != flushed.end())
+            continue;
+        flushed.push_back(status.st_dev);
+        if (::syncfs(fd) != 0) {
+            const int error = errno;
+            closeDirectories();
+            return failAll(error);
+        }
+    }
+
+    for (const Pending& file : pending)
+        if (::rename(file.temporary.constData(), file.target.constData()) != 0) {
+            statuses[file.index] = Status::failure(files[file.index].path, systemReason(errno));
+            ::unlink(file.temporary.constData());
+        }
+    // The renames are on disk once their directories are.
+    for (const auto& [path, fd] : directories)
+        (void)::fsync(fd);
+    closeDirectories();
+    return statuses;
 }
 
 void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes)

@@ -9,6 +9,7 @@
 
 #include <limits>
 #include <optional>
+#include <vector>
 
 namespace records {
 
@@ -44,9 +45,33 @@ Status readExistingFile(const QString& path, QByteArray& bytes,
 // directory on the way that is a link is followed as any directory.
 Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes);
 
+// One file of a batch: its path and its whole new content.
+struct FileWrite {
+    QString path;
+    QByteArray bytes;
+};
+
+// Replaces many files at once, each as writeWholeFileAtomically would, for the
+// price of one flush to disk instead of one per file. Returns one status per
+// file, in order.
+//
+// Each file's temporary file beside it is written whole, every byte checked,
+// and closed; then the filesystems holding them are flushed (syncfs), once
+// each; only then is each temporary file renamed over its target, and each
+// directory flushed once, so that the renames last. A failure before the
+// renames (a full disk part-way through a temporary file or at the flush)
+// replaces nothing: every temporary file is removed and every file fails with
+// the system's reason. A file refused on its own (a symbolic link, a file that
+// was not read, see writeWholeFileAtomically) fails alone and the others go on;
+// so does a rename that fails. A crash at any point leaves each file old or new,
+// whole, and perhaps a temporary file beside it ("NAME.tmp-XXXXXX"); after a
+// crash during the renames some files are new and the others old.
+std::vector<Status> writeFilesAtomically(const std::vector<FileWrite>& files);
+
 // Test seam standing for a disk that fills up: while set, every atomic write of
 // more than this many bytes fails once this many have reached its temporary
-// file; shorter writes succeed. std::nullopt restores normal writing.
+// file; shorter writes succeed. In a batch the count runs over the batch's
+// temporary files together, as a disk fills. std::nullopt restores normal writing.
 void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes);
 
 // Test seam standing for a file that is there but cannot be read back (another

@@ -1,6 +1,7 @@
 #include "shell/CommandLine.h"
 
 #include <QCommandLineParser>
+#include <QRegularExpression>
 
 #include <cstdio>
 
@@ -25,8 +26,14 @@ QString usage()
     return QStringLiteral("使い方: zizidoza [オプション]\n"
                           "月のカレンダーと一日の予定を表示し、予定の時刻に知らせます。\n"
                           "\n"
-                          "  -h, --help     この説明を表示して終了する\n"
-                          "  -v, --version  バージョンを表示して終了する\n");
+                          "\n"
+                          "  -h, --help              この説明を表示して終了する\n"
+                          "  -v, --version           バージョンを表示して終了する\n"
+                          "  --export ファイル       予定を iCalendar のファイルに書き出して終了する\n"
+                          "    --from 年-月-日       書き出す最初の日（例 2024-01-31）\n"
+                          "    --to 年-月-日         書き出す最後の日\n"
+                          "  --import ファイル       iCalendar のファイルの予定を読み込んで終了する\n"
+                          "                          （動いている ZIzidoza があれば、そちらが読み込む）\n");
 }
 
 // The argument as typed that carries the option `name` ("-x", "--name=value").
@@ -42,10 +49,30 @@ QString spelling(const QStringList& arguments, const QString& name)
     return name;
 }
 
+CommandLineChoice choose(CommandLineAction action, const QString& text = QString())
+{
+    CommandLineChoice choice;
+    choice.action = action;
+    choice.text = text;
+    return choice;
+}
+
 CommandLineChoice refuse(const QString& why)
 {
-    return {CommandLineAction::Refuse,
-            QStringLiteral("zizidoza: %1\n使い方は zizidoza --help で表示されます。\n").arg(why)};
+    return choose(CommandLineAction::Refuse,
+            QStringLiteral("zizidoza: %1\n使い方は zizidoza --help で表示されます。\n").arg(why));
+}
+
+// A day written YYYY-MM-DD, with four, two and two digits.
+std::optional<QDate> parseDay(const QString& text)
+{
+    static const QRegularExpression form(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    if (!form.match(text).hasMatch())
+        return std::nullopt;
+    const QDate date = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
 }
 
 } // namespace
@@ -56,8 +83,14 @@ CommandLineChoice parseCommandLine(const QStringList& arguments, const QString& 
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
     const QCommandLineOption showVersion(QStringList{QStringLiteral("v"), QStringLiteral("version")});
+    const QCommandLineOption exportTo(QStringLiteral("export"), QString(), QStringLiteral("file"));
+    const QCommandLineOption importFrom(QStringLiteral("import"), QString(), QStringLiteral("file"));
+    const QCommandLineOption from(QStringLiteral("from"), QString(), QStringLiteral("date"));
+    const QCommandLineOption to(QStringLiteral("to"), QString(), QStringLiteral("date"));
     parser.addOption(help);
     parser.addOption(showVersion);
+    for (const QCommandLineOption& option : {exportTo, importFrom, from, to})
+        parser.addOption(option);
     for (const QString& name : kToolkitOptionsWithValue)
         parser.addOption(QCommandLineOption(name, QString(), QStringLiteral("value")));
     for (const QString& name : kToolkitFlags)
@@ -72,9 +105,37 @@ CommandLineChoice parseCommandLine(const QStringList& arguments, const QString& 
     if (!parser.positionalArguments().isEmpty())
         return refuse(QStringLiteral("知らない引数です: %1").arg(parser.positionalArguments().constFirst()));
     if (parser.isSet(help))
-        return {CommandLineAction::Help, usage()};
+        return choose(CommandLineAction::Help, usage());
     if (parser.isSet(showVersion))
-        return {CommandLineAction::Version, QStringLiteral("ZIzidoza %1\n").arg(version)};
+        return choose(CommandLineAction::Version, QStringLiteral("ZIzidoza %1\n").arg(version));
+    for (const QCommandLineOption* option : {&exportTo, &importFrom, &from, &to})
+        if (parser.values(*option).size() > 1)
+            return refuse(QStringLiteral("--%1 が二度あります").arg(option->names().constFirst()));
+    if (parser.isSet(exportTo) && parser.isSet(importFrom))
+        return refuse(QStringLiteral("--export と --import は一緒に使えません"));
+    if ((parser.isSet(from) || parser.isSet(to)) && !parser.isSet(exportTo))
+        return refuse(QStringLiteral("--from と --to は --export と一緒に使います"));
+    for (const QCommandLineOption* option : {&exportTo, &importFrom})
+        if (parser.isSet(*option) && parser.value(*option).isEmpty())
+            return refuse(QStringLiteral("--%1 のファイル名が空です").arg(option->names().constFirst()));
+    if (parser.isSet(importFrom)) {
+        CommandLineChoice choice = choose(CommandLineAction::Import);
+        choice.icsPath = parser.value(importFrom);
+        return choice;
+    }
+    if (parser.isSet(exportTo)) {
+        CommandLineChoice choice = choose(CommandLineAction::Export);
+        choice.icsPath = parser.value(exportTo);
+        for (const auto& [option, day] : {std::pair{&from, &choice.from}, std::pair{&to, &choice.to}}) {
+            if (!parser.isSet(*option))
+                continue;
+            *day = parseDay(parser.value(*option));
+            if (!*day)
+                return refuse(QStringLiteral("日付は 年-月-日 で書いてください（例 2024-01-31）: --%1 %2")
+                                  .arg(option->names().constFirst(), parser.value(*option)));
+        }
+        return choice;
+    }
     return {};
 }
 

@@ -6,19 +6,27 @@
 // and the like: the session manager restarts the program with -session) are
 // let through for QApplication to read; anything else is refused.
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 enum class CommandLineAction {
     Run,     // start the program
     Help,    // print the usage, exit 0
     Version, // print "ZIzidoza X.Y", exit 0
     Refuse,  // print why to the error output, exit 2
+    Export,  // --export FILE [--from DATE] [--to DATE]: write the entries to an iCalendar file
+    Import,  // --import FILE: put an iCalendar file's events into the day files
 };
 
 struct CommandLineChoice {
     CommandLineAction action = CommandLineAction::Run;
-    QString text; // what to print for Help, Version and Refuse; empty for Run
+    QString text;    // what to print for Help, Version and Refuse; empty otherwise
+    QString icsPath; // the iCalendar file of Export and Import, as given
+    std::optional<QDate> from; // Export's first day, when given
+    std::optional<QDate> to;   // Export's last day, when given
 };
 
 inline constexpr int kCommandLineRefused = 2;

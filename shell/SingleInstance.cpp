@@ -10,11 +10,14 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -29,6 +32,15 @@ constexpr int kReachMilliseconds = 3000;
 constexpr int kRetryMilliseconds = 50;
 constexpr int kHashCharacters = 32;
 constexpr char kComeForward[] = "forward\n";
+// How long a command waits for the running program to take its file: a program
+// that is alive takes it at its next event, whatever it is doing.
+constexpr int kAcceptMilliseconds = 10000;
+// How long a connection may take to say what it wants, and the running program
+// to write its answer to a command that stopped reading.
+constexpr int kRequestMilliseconds = 30000;
+// The largest iCalendar file handed over: twenty years of daily entries are a
+// few megabytes.
+constexpr qsizetype kMaxHandedOverBytes = qsizetype(256) << 20;
 // Connections a running instance lets wait before it accepts them.
 constexpr int kPendingConnections = 8;
 // The socket's permissions: its owner may connect, nobody else.
@@ -100,6 +112,204 @@ bool askToComeForward(const QString& path)
     ::close(fd);
     return reached;
 }
+
+// Sends every byte, waiting as long as the socket's send timeout; false when
+// the peer is gone or time ran out.
+bool sendAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t sent = ::send(fd, data, static_cast<size_t>(left), MSG_NOSIGNAL);
+        if (sent < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += sent;
+        left -= sent;
+    }
+    return true;
+}
+
+// Reads from `fd` into `buffer` until it holds a line; takes the line from it,
+// without its "\n". std::nullopt when the deadline passes or the peer closes first.
+std::optional<QByteArray> receiveLine(int fd, QByteArray& buffer, const QDeadlineTimer& deadline)
+{
+    for (;;) {
+        const qsizetype end = buffer.indexOf('\n');
+        if (end >= 0) {
+            QByteArray line = buffer.left(end);
+            buffer.remove(0, end + 1);
+            return line;
+        }
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1 << 30)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return std::nullopt;
+        char bytes[4096];
+        const ssize_t n = ::recv(fd, bytes, sizeof(bytes), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        buffer.append(bytes, n);
+    }
+}
+
+// Reads from `fd` into `buffer` until it holds `count` bytes; false when the
+// deadline passes or the peer closes first.
+bool receiveBytes(int fd, QByteArray& buffer, qsizetype count, const QDeadlineTimer& deadline)
+{
+    while (buffer.size() < count) {
+        pollfd readable{fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1 << 30)));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        char bytes[65536];
+        const ssize_t n = ::recv(fd, bytes, sizeof(bytes), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        buffer.append(bytes, n);
+    }
+    return true;
+}
+
+// A connection to a blocking socket at `path`, sends and receives timed out
+// after kRequestMilliseconds; -1 when nobody listens there.
+int connectTo(const QString& path)
+{
+    sockaddr_un address;
+    if (!toSocketAddress(path, address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    const timeval timeout{kRequestMilliseconds / 1000, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+    return fd;
+}
+
+// Reads "N" as a byte count no larger than `limit`; -1 when it is not one.
+qsizetype byteCount(const QByteArray& text, qsizetype limit)
+{
+    bool ok = false;
+    const qlonglong count = text.toLongLong(&ok);
+    return ok && count >= 0 && count <= limit && text == QByteArray::number(count) ? qsizetype(count) : -1;
+}
+
+// One connection to the running instance, from its acceptance until it is
+// answered; it deletes itself then.
+class InstanceRequest final : public QObject {
+public:
+    InstanceRequest(int fd, SingleInstance* instance, std::function<void()> comeForward,
+                    const std::function<InstanceAnswer(const QByteArray&)>& importHandler)
+        : QObject(instance), m_fd(fd), m_comeForward(std::move(comeForward)), m_importHandler(importHandler)
+    {
+        const timeval timeout{kRequestMilliseconds / 1000, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+        m_readable = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+        connect(m_readable, &QSocketNotifier::activated, this, &InstanceRequest::readMore);
+        // A connection that says nothing for long is dropped.
+        QTimer::singleShot(kRequestMilliseconds, this, [this] { finish(); });
+    }
+    ~InstanceRequest() override { ::close(m_fd); }
+
+private:
+    enum class Stage { Asking, ReadingFile, AwaitingGo };
+
+    void readMore()
+    {
+        char bytes[65536];
+        const ssize_t n = ::recv(m_fd, bytes, sizeof(bytes), MSG_DONTWAIT);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            return;
+        if (n <= 0) {
+            // Closed: a start that only connected (as older ones do) asks to come
+            // forward; an import not yet told to go is dropped unapplied.
+            if (m_stage == Stage::Asking && m_buffer.isEmpty())
+                m_comeForward();
+            finish();
+            return;
+        }
+        m_buffer.append(bytes, n);
+        handle();
+    }
+
+    void handle()
+    {
+        if (m_stage == Stage::Asking) {
+            const qsizetype end = m_buffer.indexOf('\n');
+            if (end < 0)
+                return;
+            const QByteArray line = m_buffer.left(end);
+            m_buffer.remove(0, end + 1);
+            if (line == "forward") {
+                m_comeForward();
+                finish();
+                return;
+            }
+            m_size = line.startsWith("import ") ? byteCount(line.mid(7), kMaxHandedOverBytes) : -1;
+            if (m_size < 0) {
+                finish();
+                return;
+            }
+            m_stage = Stage::ReadingFile;
+        }
+        if (m_stage == Stage::ReadingFile) {
+            if (m_buffer.size() < m_size)
+                return;
+            m_file = m_buffer.left(m_size);
+            m_buffer.remove(0, m_size);
+            if (!sendAll(m_fd, QByteArrayLiteral("accepted\n"))) {
+                finish();
+                return;
+            }
+            m_stage = Stage::AwaitingGo;
+        }
+        if (m_stage == Stage::AwaitingGo) {
+            if (!m_buffer.startsWith("go\n")) {
+                if (m_buffer.size() >= 3)
+                    finish();
+                return;
+            }
+            // The work and its answer happen here, once: nothing more is read.
+            m_readable->setEnabled(false);
+            InstanceAnswer answer{QStringLiteral("起動中の ZIzidoza は読み込みを受け付けませんでした。何も変えていません。"), 2};
+            if (m_importHandler)
+                answer = m_importHandler(m_file);
+            const QByteArray text = answer.text.toUtf8();
+            (void)sendAll(m_fd, "reply " + QByteArray::number(answer.exitCode) + ' ' + QByteArray::number(text.size()) +
+                                    '\n' + text);
+            finish();
+        }
+    }
+
+    void finish()
+    {
+        m_readable->setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    std::function<void()> m_comeForward;
+    std::function<InstanceAnswer(const QByteArray&)> m_importHandler;
+    QSocketNotifier* m_readable = nullptr;
+    Stage m_stage = Stage::Asking;
+    QByteArray m_buffer;
+    qsizetype m_size = 0;
+    QByteArray m_file;
+};
 
 } // namespace
 
@@ -177,53 +387,108 @@ void SingleInstance::listen(const QString& socketPath)
     connect(m_requests, &QSocketNotifier::activated, this, &SingleInstance::acceptRequests);
 }
 
+QString SingleInstance::socketPath() const
+{
+    return m_runtimeDir + QLatin1Char('/') + m_key + QStringLiteral(".socket");
+}
+
+bool SingleInstance::hasRuntimeDir() const
+{
+    return !m_runtimeDir.isEmpty() && QDir(m_runtimeDir).exists();
+}
+
+SingleInstance::Lock SingleInstance::takeLock()
+{
+    const std::optional<bool> locked = lockProgramDirectory();
+    if (locked == true)
+        return Lock::Taken;
+    if (locked == false)
+        return Lock::HeldAnywhere;
+    if (!hasRuntimeDir())
+        return Lock::Taken;
+    m_lock = std::make_unique<QLockFile>(m_runtimeDir + QLatin1Char('/') + m_key + QStringLiteral(".lock"));
+    // Held for the whole run, however long: only a lock whose process has gone
+    // is stale.
+    m_lock->setStaleLockTime(0);
+    if (m_lock->tryLock(0) || m_lock->error() != QLockFile::LockFailedError)
+        return Lock::Taken;
+    return Lock::HeldHere;
+}
+
 bool SingleInstance::claim()
 {
-    const bool hasRuntimeDir = !m_runtimeDir.isEmpty() && QDir(m_runtimeDir).exists();
-    const QString base = m_runtimeDir + QLatin1Char('/') + m_key;
-    const QString socketPath = base + QStringLiteral(".socket");
-
-    const std::optional<bool> locked = lockProgramDirectory();
-    if (locked == true) {
-        if (hasRuntimeDir)
-            listen(socketPath);
-        return true;
-    }
-    if (!locked) {
-        if (!hasRuntimeDir)
-            return true;
-        m_lock = std::make_unique<QLockFile>(base + QStringLiteral(".lock"));
-        // Held for the whole run, however long: only a lock whose process has gone
-        // is stale.
-        m_lock->setStaleLockTime(0);
-        if (m_lock->tryLock(0)) {
-            listen(socketPath);
-            return true;
-        }
-        if (m_lock->error() != QLockFile::LockFailedError)
-            return true;
-    }
-
-    // The holder may have taken its lock an instant before it listens.
+    Lock lock = takeLock();
+    // The holder may have taken its lock an instant before it listens; or it is
+    // a command that ends in a moment, and the lock is then free.
     const QDeadlineTimer deadline(kReachMilliseconds);
-    while (hasRuntimeDir && !deadline.hasExpired()) {
-        if (askToComeForward(socketPath))
+    while (lock != Lock::Taken && hasRuntimeDir() && !deadline.hasExpired()) {
+        if (askToComeForward(socketPath()))
             return false;
         QThread::msleep(kRetryMilliseconds);
+        lock = takeLock();
+    }
+    if (lock == Lock::Taken) {
+        if (hasRuntimeDir())
+            listen(socketPath());
+        return true;
     }
     // Only the program directory's lock is seen from other sessions.
-    m_heldElsewhere = locked == false;
+    m_heldElsewhere = lock == Lock::HeldAnywhere;
     return false;
 }
 
-// Each connection is one request; nothing is read from it.
+bool SingleInstance::claimForCommand()
+{
+    return takeLock() == Lock::Taken;
+}
+
+void SingleInstance::setImportHandler(std::function<InstanceAnswer(const QByteArray&)> handler)
+{
+    m_importHandler = std::move(handler);
+}
+
+Handover SingleInstance::handOverImport(const QByteArray& ics)
+{
+    Handover handover;
+    if (ics.size() > kMaxHandedOverBytes)
+        return handover;
+    int fd = -1;
+    const QDeadlineTimer reach(kReachMilliseconds);
+    while (hasRuntimeDir() && (fd = connectTo(socketPath())) < 0 && !reach.hasExpired())
+        QThread::msleep(kRetryMilliseconds);
+    if (fd < 0)
+        return handover;
+
+    QByteArray buffer;
+    const bool taken = sendAll(fd, "import " + QByteArray::number(ics.size()) + '\n') && sendAll(fd, ics) &&
+                       receiveLine(fd, buffer, QDeadlineTimer(kAcceptMilliseconds)) == QByteArray("accepted") &&
+                       sendAll(fd, QByteArrayLiteral("go\n"));
+    if (!taken) {
+        ::close(fd);
+        return handover;
+    }
+    handover.outcome = Handover::Outcome::Unanswered;
+    // The program answers once the import is done, however long that takes.
+    const std::optional<QByteArray> header = receiveLine(fd, buffer, QDeadlineTimer(QDeadlineTimer::Forever));
+    const QList<QByteArray> words = header ? header->split(' ') : QList<QByteArray>();
+    bool statusOk = false;
+    const int status = words.size() == 3 && words[0] == "reply" ? words[1].toInt(&statusOk) : 0;
+    const qsizetype size = statusOk ? byteCount(words[2], kMaxHandedOverBytes) : -1;
+    if (size >= 0 && receiveBytes(fd, buffer, size, QDeadlineTimer(kRequestMilliseconds))) {
+        handover.outcome = Handover::Outcome::Answered;
+        handover.answer = {QString::fromUtf8(buffer.left(size)), status};
+    }
+    ::close(fd);
+    return handover;
+}
+
+// Each connection is one request, read as it comes (InstanceRequest).
 void SingleInstance::acceptRequests()
 {
     for (;;) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-            ::close(fd);
-            emit activationRequested();
+            new InstanceRequest(fd, this, [this] { emit activationRequested(); }, m_importHandler);
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED)

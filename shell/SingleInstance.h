@@ -12,18 +12,52 @@
 // lock is taken in the runtime directory instead: starts of one session still
 // find each other.
 //
+// A command that must not run beside the program on the same folder (an
+// import) takes the same lock without listening, so that no program starts
+// while it runs; when a program holds the lock, the command hands its work to
+// that program through the socket instead, and prints the program's answer.
+//
 // The socket is a plain Unix-domain stream socket watched by a QSocketNotifier,
 // made reachable by its owner only: Qt Network, with the libraries it brings, is
-// not loaded at every start for it.
+// not loaded at every start for it. What goes through it, each line ending in
+// "\n", numbers in decimal:
+//
+//   a later start:      "forward"                          (or nothing at all)
+//   an import:          "import N", then the N bytes of the iCalendar file
+//     the program:      "accepted"
+//     the command:      "go"
+//     the program:      "reply STATUS N", then N bytes of UTF-8 text
+//
+// The program does nothing with an import until "go": a command that gave up
+// waiting for "accepted" has closed the connection, and its file is dropped.
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
 class QLockFile;
 class QSocketNotifier;
+
+// What the running program answers a command handed to it.
+struct InstanceAnswer {
+    QString text;     // what the command prints
+    int exitCode = 0; // the command's exit status
+};
+
+// How handing an import over to the running program went.
+struct Handover {
+    enum class Outcome {
+        Unreachable, // no program answered: nothing was handed over, nothing changed
+        Unanswered,  // the program took the file but gave no answer (it ended meanwhile)
+        Answered,
+    };
+    Outcome outcome = Outcome::Unreachable;
+    InstanceAnswer answer; // when Answered
+};
 
 // The name the lock and the socket of `programDir` bear: the same for every
 // spelling of the directory's path (relative, with "..", through a symbolic link).
@@ -47,6 +81,22 @@ public:
     // program that could not be reached (another session's or user's).
     bool heldElsewhere() const { return m_heldElsewhere; }
 
+    // For a command: takes the lock as claim() does, without listening, so that
+    // a program started meanwhile finds the directory in use. True when taken;
+    // false when a program (or another command) holds it.
+    bool claimForCommand();
+
+    // After claimForCommand() returned false: hands the iCalendar file `ics` to
+    // the running program and waits for its answer. Gives up, with nothing
+    // handed over, when the program cannot be reached or does not take the file
+    // within a few seconds; once it has taken it, waits for its answer as long
+    // as the program runs.
+    Handover handOverImport(const QByteArray& ics);
+
+    // The running program's answer to an import handed to it; set by the
+    // program. Without one, handed-over imports are refused.
+    void setImportHandler(std::function<InstanceAnswer(const QByteArray& ics)> handler);
+
     // Gives the lock and the socket up, for a process about to end at once
     // without running destructors. Also done on destruction.
     void release();
@@ -56,10 +106,18 @@ signals:
     void activationRequested();
 
 private:
+    enum class Lock {
+        Taken,         // this process holds the lock (or there is none to take)
+        HeldHere,      // held by a process of this session, through the runtime directory
+        HeldAnywhere,  // the program directory's lock is held, by any session
+    };
+    Lock takeLock();
     void acceptRequests();
     // Locks the program directory's lock file; std::nullopt when there is none to lock.
     std::optional<bool> lockProgramDirectory();
     void listen(const QString& socketPath);
+    QString socketPath() const;
+    bool hasRuntimeDir() const;
 
     QString m_programDir;
     QString m_key;
@@ -70,4 +128,5 @@ private:
     QString m_socketPath;                  // where this instance listens; empty when it does not
     int m_listener = -1;                   // the listening socket's descriptor
     QSocketNotifier* m_requests = nullptr; // tells when a later start connects
+    std::function<InstanceAnswer(const QByteArray&)> m_importHandler;
 };

@@ -47,6 +47,15 @@ public:
             return std::nullopt;
         return nextFiles.dequeue();
     }
+    std::optional<QString> chooseFileToSave(QWidget*, const QString& filter, const QString& suggestedName,
+                                            const QString&) override
+    {
+        fileFilters.append(filter);
+        suggestedNames.append(suggestedName);
+        if (nextFiles.isEmpty())
+            return std::nullopt;
+        return nextFiles.dequeue();
+    }
     bool openUrl(const QUrl& url) override
     {
         openedUrls.append(url);
@@ -57,8 +66,9 @@ public:
 
     QList<RecordedMessage> messages;
     std::function<void()> onMessage; // runs inside a message, as a modal box would let timers run
-    QQueue<std::optional<QString>> nextFiles;
+    QQueue<std::optional<QString>> nextFiles; // answers of the file dialogs, open and save
     QStringList fileFilters;
+    QStringList suggestedNames; // offered by the file-save dialog
     QList<QUrl> openedUrls;
     QRect screen{0, 0, 1024, 768};
     int ended = 0;

@@ -7,6 +7,7 @@
 //
 //   add HH MM TITLE   types the entry into sHour, sMinute and sTitle, releases Command1
 //   mark CELL         releases the right button on lblDay(CELL)
+//   list              prints "line TEXT" for each line of sList, in order
 //
 // It prints "ready" once the window is loaded and "done" after each command;
 // "message TEXT" for each message (its line breaks as " | ").
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -50,6 +52,10 @@ public:
         printLine(QStringLiteral("message ") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral(" | ")));
     }
     std::optional<QString> chooseFileToOpen(QWidget*, const QString&) override { return std::nullopt; }
+    std::optional<QString> chooseFileToSave(QWidget*, const QString&, const QString&, const QString&) override
+    {
+        return std::nullopt;
+    }
     bool openUrl(const QUrl&) override { return false; }
     QRect screenArea() const override { return {0, 0, 1024, 768}; }
     void endProcess() override
@@ -86,6 +92,9 @@ void run(const QString& command)
         release(*form, QStringLiteral("Command1"), Qt::LeftButton);
     } else if (words[0] == QLatin1String("mark") && words.size() == 2) {
         release(*form, QStringLiteral("lblDay(%1)").arg(words[1]), Qt::RightButton);
+    } else if (words[0] == QLatin1String("list")) {
+        for (int row = 0; row < form->sList->count(); ++row)
+            printLine(QStringLiteral("line ") + form->sList->item(row)->text());
     }
 }
 

@@ -1,9 +1,14 @@
 // The command line: --help and --version answer without a display, the
-// toolkit's own options pass, anything else is refused with status 2.
+// toolkit's own options pass, anything else is refused with status 2. The
+// iCalendar commands run on the program directory of the executable, with no
+// display, and end with the status promised.
 
 #include "shell/CommandLine.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TestCommandLine : public QObject {
@@ -13,7 +18,79 @@ private slots:
     void parse();
     void programAnswersWithoutDisplay_data();
     void programAnswersWithoutDisplay();
+    void calendarOptions_data();
+    void calendarOptions();
+    void exportWritesTheDaysInRange();
+    void importExitStatus_data();
+    void importExitStatus();
 };
+
+namespace {
+
+// The program copied into a temporary folder, a portable program directory of
+// its own, run there with no display.
+class PortableProgram {
+public:
+    PortableProgram()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("user/check"));
+        QFile::copy(QStringLiteral(ZZ_PROGRAM), program());
+        QDir(m_dir.path()).mkdir(QStringLiteral("runtime"));
+        QFile::setPermissions(file(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    QString program() const { return file(QStringLiteral("zizidoza")); }
+    QString file(const QString& relative) const { return m_dir.filePath(relative); }
+
+    struct Outcome {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+    Outcome run(const QStringList& arguments) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), file(QStringLiteral("runtime")));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(m_dir.path());
+        process.start(program(), arguments);
+        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
+            return {};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+    bool write(const QString& relative, const QByteArray& bytes) const
+    {
+        QFile out(file(relative));
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    }
+    QByteArray read(const QString& relative) const
+    {
+        QFile in(file(relative));
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QByteArray calendarOf(const QByteArray& events)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//test//EN\r\n" + events + "END:VCALENDAR\r\n";
+}
+
+QByteArray vevent(const QByteArray& start, const QByteArray& summary)
+{
+    static int uid = 0;
+    return "BEGIN:VEVENT\r\nUID:" + QByteArray::number(++uid) + "@test\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" +
+           start + "\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
+}
+
+} // namespace
 
 void TestCommandLine::parse_data()
 {
@@ -95,6 +172,146 @@ void TestCommandLine::programAnswersWithoutDisplay()
     const QByteArray complained = program.readAllStandardError();
     QVERIFY2(out.isEmpty() ? printed.isEmpty() : printed.contains(out), printed.constData());
     QVERIFY2(err.isEmpty() ? complained.isEmpty() : complained.contains(err), complained.constData());
+}
+
+void TestCommandLine::calendarOptions_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QDate>("from"); // invalid: not given
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<QString>("mentioned"); // in the refusal
+
+    const int exportAction = int(CommandLineAction::Export);
+    const int importAction = int(CommandLineAction::Import);
+    const int refuse = int(CommandLineAction::Refuse);
+    QTest::newRow("export") << QStringList{"--export", "out.ics"} << exportAction << "out.ics" << QDate() << QDate()
+                            << "";
+    QTest::newRow("export a range") << QStringList{"--export=a b.ics", "--from", "2024-01-31", "--to=2024-12-01"}
+                                    << exportAction << "a b.ics" << QDate(2024, 1, 31) << QDate(2024, 12, 1) << "";
+    QTest::newRow("export from only") << QStringList{"--from", "2000-02-29", "--export", "x.ics"} << exportAction
+                                      << "x.ics" << QDate(2000, 2, 29) << QDate() << "";
+    QTest::newRow("import") << QStringList{"--import", "/tmp/in.ics"} << importAction << "/tmp/in.ics" << QDate()
+                            << QDate() << "";
+    QTest::newRow("no such day") << QStringList{"--export", "x.ics", "--from", "2023-02-29"} << refuse << ""
+                                 << QDate() << QDate() << "2023-02-29";
+    QTest::newRow("month 13") << QStringList{"--export", "x.ics", "--to", "2024-13-01"} << refuse << "" << QDate()
+                              << QDate() << "2024-13-01";
+    QTest::newRow("no leading zeros") << QStringList{"--export", "x.ics", "--from", "2024-1-5"} << refuse << ""
+                                      << QDate() << QDate() << "年-月-日";
+    QTest::newRow("another form") << QStringList{"--export", "x.ics", "--from", "20240105"} << refuse << ""
+                                  << QDate() << QDate() << "20240105";
+    QTest::newRow("trailing text") << QStringList{"--export", "x.ics", "--from", "2024-01-05x"} << refuse << ""
+                                   << QDate() << QDate() << "2024-01-05x";
+    QTest::newRow("range without export") << QStringList{"--import", "x.ics", "--from", "2024-01-05"} << refuse
+                                          << "" << QDate() << QDate() << "--export";
+    QTest::newRow("both") << QStringList{"--import", "a.ics", "--export", "b.ics"} << refuse << "" << QDate()
+                          << QDate() << "--import";
+    QTest::newRow("twice") << QStringList{"--import", "a.ics", "--import", "b.ics"} << refuse << "" << QDate()
+                           << QDate() << "--import";
+    QTest::newRow("no file") << QStringList{"--export"} << refuse << "" << QDate() << QDate() << "--export";
+    QTest::newRow("empty file name") << QStringList{"--import="} << refuse << "" << QDate() << QDate() << "--import";
+}
+
+void TestCommandLine::calendarOptions()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, action);
+    QFETCH(QString, path);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    QFETCH(QString, mentioned);
+    const CommandLineChoice choice =
+        parseCommandLine(QStringList{QStringLiteral("zizidoza")} + arguments, QStringLiteral("1.0"));
+    QCOMPARE(int(choice.action), action);
+    if (choice.action == CommandLineAction::Refuse) {
+        QVERIFY2(choice.text.contains(mentioned), qPrintable(choice.text));
+        return;
+    }
+    QCOMPARE(choice.icsPath, path);
+    QCOMPARE(choice.from.value_or(QDate()), from);
+    QCOMPARE(choice.to.value_or(QDate()), to);
+}
+
+// Day files of 4, 5 and 6 January made by an import, exported whole and in a
+// range; the exported file of the range holds the day in it only.
+void TestCommandLine::exportWritesTheDaysInRange()
+{
+    const PortableProgram program;
+    QVERIFY(program.write(QStringLiteral("in.ics"), calendarOf(vevent("20240104T090000", "一日目") +
+                                                              vevent("20240105T100000", "二日目") +
+                                                              vevent("20240106T110000", "三日目"))));
+    QCOMPARE(program.run({QStringLiteral("--import"), QStringLiteral("in.ics")}).status, 0);
+
+    PortableProgram::Outcome all = program.run({QStringLiteral("--export"), QStringLiteral("all.ics")});
+    QCOMPARE(all.status, 0);
+    QVERIFY2(all.err.isEmpty(), qPrintable(all.err));
+    QVERIFY2(all.out.contains(QStringLiteral("3 件")), qPrintable(all.out));
+    const QByteArray whole = program.read(QStringLiteral("all.ics"));
+    QCOMPARE(whole.count("BEGIN:VEVENT"), 3);
+
+    PortableProgram::Outcome range = program.run({QStringLiteral("--export"), QStringLiteral("range.ics"),
+                                                  QStringLiteral("--from"), QStringLiteral("2024-01-05"),
+                                                  QStringLiteral("--to"), QStringLiteral("2024-01-05")});
+    QCOMPARE(range.status, 0);
+    const QByteArray part = program.read(QStringLiteral("range.ics"));
+    QCOMPARE(part.count("BEGIN:VEVENT"), 1);
+    QVERIFY(part.contains("DTSTART:20240105T100000"));
+
+    // Refused before anything is read: a malformed date; then an empty range.
+    PortableProgram::Outcome bad = program.run({QStringLiteral("--export"), QStringLiteral("bad.ics"),
+                                                QStringLiteral("--to"), QStringLiteral("2024-02-30")});
+    QCOMPARE(bad.status, kCommandLineRefused);
+    QVERIFY2(bad.err.contains(QStringLiteral("2024-02-30")), qPrintable(bad.err));
+    QVERIFY(!QFile::exists(program.file(QStringLiteral("bad.ics"))));
+    PortableProgram::Outcome backwards = program.run({QStringLiteral("--export"), QStringLiteral("back.ics"),
+                                                      QStringLiteral("--from"), QStringLiteral("2024-01-06"),
+                                                      QStringLiteral("--to"), QStringLiteral("2024-01-05")});
+    QCOMPARE(backwards.status, 1);
+    QVERIFY(!backwards.err.isEmpty());
+    QVERIFY(!QFile::exists(program.file(QStringLiteral("back.ics"))));
+    // Into a folder that is not there: told, not written.
+    PortableProgram::Outcome nowhere = program.run({QStringLiteral("--export"), QStringLiteral("none/x.ics")});
+    QCOMPARE(nowhere.status, 1);
+    QVERIFY2(nowhere.err.contains(QStringLiteral("none/x.ics")), qPrintable(nowhere.err));
+}
+
+void TestCommandLine::importExitStatus_data()
+{
+    QTest::addColumn<QByteArray>("ics");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QStringList>("days"); // user/ afterwards, besides check
+
+    QTest::newRow("everything came in") << calendarOf(vevent("20240105T090000", "会議")) << 0
+                                        << QStringLiteral("追加 1 件") << QStringList{"20240105"};
+    QTest::newRow("a heading changed") << calendarOf(vevent("20240105T090000", "絵文字\xF0\x9F\x98\x80"))
+                                       << 1 << QStringLiteral("変えて入れた予定 1 件") << QStringList{"20240105"};
+    QTest::newRow("cut short") << QByteArray("BEGIN:VCALENDAR\r\nVERSION:2.0\r\n") + vevent("20240105T090000", "x")
+                               << 2 << QStringLiteral("何も変えていません") << QStringList{};
+    QTest::newRow("not iCalendar") << QByteArray("hello\n") << 2 << QStringLiteral("何も変えていません")
+                                   << QStringList{};
+}
+
+void TestCommandLine::importExitStatus()
+{
+    QFETCH(QByteArray, ics);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    QFETCH(QStringList, days);
+    const PortableProgram program;
+    QVERIFY(program.write(QStringLiteral("in.ics"), ics));
+    const PortableProgram::Outcome outcome = program.run({QStringLiteral("--import"), QStringLiteral("in.ics")});
+    QCOMPARE(outcome.status, status);
+    // What was done goes to standard output; a refusal to the error output.
+    QVERIFY2((status == 2 ? outcome.err : outcome.out).contains(said), qPrintable(outcome.out + outcome.err));
+    QVERIFY((status == 2 ? outcome.out : outcome.err).isEmpty());
+    QCOMPARE(QDir(program.file(QStringLiteral("user"))).entryList(QDir::Files), days);
+
+    const PortableProgram::Outcome missing = program.run({QStringLiteral("--import"), QStringLiteral("none.ics")});
+    QCOMPARE(missing.status, 2);
+    QVERIFY2(missing.err.contains(QStringLiteral("none.ics")), qPrintable(missing.err));
 }
 
 QTEST_GUILESS_MAIN(TestCommandLine)

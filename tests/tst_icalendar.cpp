@@ -2,6 +2,7 @@
 // what other programs write, refusals that change nothing, and the exported
 // file as other programs read it.
 
+#include "PythonIcalendar.h"
 #include "TreeSnapshot.h"
 
 #include "fuzz/ImportProperties.h"
@@ -133,22 +134,6 @@ ImportSummary importBytes(const QString& programDir, const QByteArray& ics, QDat
 }
 
 const QDate kToday(2024, 1, 1);
-
-// A python that has the icalendar module, or an empty text.
-QString pythonWithIcalendar()
-{
-    for (const QString& candidate : {QStandardPaths::findExecutable(QStringLiteral("python3")),
-                                     QStringLiteral("/usr/bin/python3")}) {
-        if (candidate.isEmpty() || !QFileInfo::exists(candidate))
-            continue;
-        QProcess probe;
-        probe.setWorkingDirectory(QDir::tempPath()); // not a folder holding one named icalendar
-        probe.start(candidate, {QStringLiteral("-c"), QStringLiteral("import icalendar")});
-        if (probe.waitForFinished(10000) && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0)
-            return candidate;
-    }
-    return {};
-}
 
 } // namespace
 
@@ -618,13 +603,18 @@ void TestICalendar::runningProgramTakesItsDayInMemory()
         }
         return files.read(date, record);
     };
-    running.write = [&](DayDate date, const DayRecord& record) {
-        if (date == shown) {
-            dayRec = record;
-            ++shownWrites;
-            return records::Status::success();
+    running.write = [&](const std::vector<DayWrite>& days) {
+        std::vector<records::Status> statuses;
+        for (const DayWrite& day : days) {
+            if (day.date == shown) {
+                dayRec = day.record;
+                ++shownWrites;
+                statuses.push_back(records::Status::success());
+            } else {
+                statuses.push_back(files.write({day}).front());
+            }
         }
-        return files.write(date, record);
+        return statuses;
     };
     const QByteArray ics = calendar(vevent("DTSTART:20240105T090000\nSUMMARY:読み込んだ") +
                                     vevent("DTSTART:20240106T090000\nSUMMARY:次の日"));

@@ -31,6 +31,12 @@ public:
     // The file-open dialog; std::nullopt when it was cancelled.
     virtual std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filter) = 0;
 
+    // The file-save dialog, offering `suggestedName`; a name typed without an
+    // extension gets `defaultSuffix`, and a file that is there is replaced only
+    // once the user confirmed it. std::nullopt when it was cancelled.
+    virtual std::optional<QString> chooseFileToSave(QWidget* parent, const QString& filter,
+                                                    const QString& suggestedName, const QString& defaultSuffix) = 0;
+
     // Hands an address to the user's browser; false when nothing took it.
     virtual bool openUrl(const QUrl& url) = 0;
 

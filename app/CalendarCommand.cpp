@@ -1,0 +1,77 @@
+#include "app/CalendarCommand.h"
+
+#include "icalendar/CalendarExport.h"
+#include "icalendar/CalendarImport.h"
+#include "icalendar/DayStore.h"
+#include "records/FileIo.h"
+#include "shell/SingleInstance.h"
+
+#include <QDir>
+
+#include <cstdio>
+
+namespace {
+
+void print(const QString& text, bool failed)
+{
+    QByteArray bytes = text.toLocal8Bit();
+    if (!bytes.endsWith('\n'))
+        bytes += '\n';
+    std::FILE* stream = failed ? stderr : stdout;
+    std::fputs(bytes.constData(), stream);
+    std::fflush(stream);
+}
+
+int answer(const QString& text, int exitCode)
+{
+    print(text, exitCode == 2);
+    return exitCode;
+}
+
+int runExport(const CommandLineChoice& choice, const QString& programDir)
+{
+    const ExportResult result = exportCalendar(programDir, choice.icsPath, choice.from, choice.to);
+    print(result.message, !result.ok);
+    return result.exitCode();
+}
+
+int runImport(const CommandLineChoice& choice, const ProgramLocation& location, QDate today)
+{
+    // Read here, before anything else: the file goes to a running program as
+    // bytes, since a path relative to this command's folder, or a file only this
+    // command may read, would mean something else to it.
+    QByteArray ics;
+    const records::Status read = records::readExistingFile(choice.icsPath, ics);
+    if (!read) {
+        ImportSummary refused;
+        refused.refusal = QStringLiteral("ファイルを読めません（%1: %2）。").arg(read.path(), read.reason());
+        return answer(refused.text(), refused.exitCode());
+    }
+
+    prepareProgramDirectory(location);
+    SingleInstance instance(location.programDir);
+    if (instance.claimForCommand()) {
+        const DayStore store = dayFileStore(location.programDir);
+        const ImportSummary summary = applyImport(planImport(store, ics, today), store);
+        return answer(summary.text(), summary.exitCode());
+    }
+    const Handover handover = instance.handOverImport(ics);
+    switch (handover.outcome) {
+    case Handover::Outcome::Answered:
+        return answer(handover.answer.text, handover.answer.exitCode);
+    case Handover::Outcome::Unanswered:
+        return answer(QString::fromUtf8(kImportUnanswered), 2);
+    case Handover::Outcome::Unreachable:
+        break;
+    }
+    return answer(QString::fromUtf8(kImportHolderUnreachable).arg(QDir::toNativeSeparators(location.programDir)), 2);
+}
+
+} // namespace
+
+int runCalendarCommand(const CommandLineChoice& choice, const ProgramLocation& location, QDate today)
+{
+    if (choice.action == CommandLineAction::Export)
+        return runExport(choice, location.programDir);
+    return runImport(choice, location, today);
+}

@@ -1,0 +1,295 @@
+// The iCalendar export and import where the user meets them: a running program
+// on the folder takes the command's import into what it shows and answers with
+// the summary; a holder out of reach has the import refused, nothing changed;
+// the settings menu's two items export a file another program reads and import
+// one into the shown day's list.
+
+#include "Clicks.h"
+#include "ProgramProcess.h"
+#include "PythonIcalendar.h"
+#include "TreeSnapshot.h"
+
+#include "schedule/DayFile.h"
+#include "schedule/EntryEditing.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QDateTime kStart(QDate(2024, 1, 5), QTime(8, 0));
+const DayDate kShownDay{2024, 1, 5};
+
+QByteArray calendarOf(const QByteArray& events)
+{
+    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//test//EN\r\n" + events + "END:VCALENDAR\r\n";
+}
+
+QByteArray vevent(const QByteArray& start, const QByteArray& summary)
+{
+    return "BEGIN:VEVENT\r\nUID:" + start + "@test\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" + start +
+           "\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QStringList titlesOnDisk(const QString& programDir, DayDate date)
+{
+    DayRecord record;
+    if (!loadDay(programDir, date, record))
+        return {QStringLiteral("(unread)")};
+    QStringList titles;
+    for (const QString& title : record.title)
+        if (!title.isEmpty())
+            titles.append(title);
+    return titles;
+}
+
+// A portable copy of the program in a temporary folder, its program directory,
+// with runtime directories for two sessions.
+class Folder {
+public:
+    Folder()
+    {
+        QDir(m_dir.path()).mkpath(QStringLiteral("user/check"));
+        QFile::copy(QStringLiteral(ZZ_PROGRAM), m_dir.filePath(QStringLiteral("zizidoza")));
+    }
+    QString path() const { return m_dir.path(); }
+    QString file(const QString& relative) const { return m_dir.filePath(relative); }
+
+    struct Outcome {
+        int status = -1;
+        QString out;
+        QString err;
+    };
+    // The real program's command, with no display, in the session of `runtimeDir`.
+    Outcome command(const QStringList& arguments, const QString& runtimeDir) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(path());
+        process.start(file(QStringLiteral("zizidoza")), arguments);
+        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+            return {};
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+QStringList listedLines(ProgramProcess& program)
+{
+    const qsizetype before = program.lines().size();
+    if (!program.command(QStringLiteral("list")))
+        return {QStringLiteral("(no answer)")};
+    QStringList lines;
+    for (const QString& line : program.lines().sliced(before))
+        if (line.startsWith(QLatin1String("line ")))
+            lines.append(line.mid(5));
+    return lines;
+}
+
+QAction* menuItem(MainForm& form, const char* name)
+{
+    return form.findChild<QAction*>(QString::fromLatin1(name));
+}
+
+} // namespace
+
+class TestCalendarWire : public QObject {
+    Q_OBJECT
+private slots:
+    void runningProgramTakesTheImport();
+    void holderOutOfReachRefusesTheImport();
+    void menuItemsStandInTheSettingsMenu();
+    void menuExportWritesWhatAnotherProgramReads();
+    void menuImportShowsTheSummaryAndTheList();
+};
+
+// The window shows 5 January with an entry the user added there; the command
+// imports into that day and the next. The window's list gains the imported
+// entry after the user's, the files hold both, and a later add keeps them all.
+void TestCalendarWire::runningProgramTakesTheImport()
+{
+    Folder folder;
+    QTemporaryDir runtime;
+    ProgramProcess program(folder.path(), runtime.path(), kStart);
+    QVERIFY(program.waitUntilReady());
+    QVERIFY(program.command(QStringLiteral("add 8 0 画面で足した")));
+
+    const QString ics = folder.file(QStringLiteral("in.ics"));
+    QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240106T100000", "次の日"))));
+    const Folder::Outcome first = folder.command({QStringLiteral("--import"), ics}, runtime.path());
+    QCOMPARE(first.status, 0);
+    QVERIFY2(first.out.contains(QStringLiteral("追加 2 件")), qPrintable(first.out + first.err));
+    QCOMPARE(listedLines(program),
+             (QStringList{QStringLiteral("8時0分   画面で足した"), QStringLiteral("9時0分   読み込んだ")}));
+    QCOMPARE(titlesOnDisk(folder.path(), kShownDay), (QStringList{"画面で足した", "読み込んだ"}));
+    QCOMPARE(titlesOnDisk(folder.path(), {2024, 1, 6}), QStringList{"次の日"});
+
+    // Twice: nothing more, said so; the relative path means the command's folder.
+    const Folder::Outcome again = folder.command({QStringLiteral("--import"), QStringLiteral("in.ics")}, runtime.path());
+    QCOMPARE(again.status, 0);
+    QVERIFY2(again.out.contains(QStringLiteral("すでにあった予定 2 件")), qPrintable(again.out + again.err));
+
+    QVERIFY(program.command(QStringLiteral("add 12 0 後で足した")));
+    QCOMPARE(titlesOnDisk(folder.path(), kShownDay), (QStringList{"画面で足した", "読み込んだ", "後で足した"}));
+    QVERIFY2(program.messages().isEmpty(), qPrintable(program.messages().join(QLatin1Char('\n'))));
+    QVERIFY(program.running());
+}
+
+// The program runs in another session (its socket in another runtime
+// directory): the command cannot hand the file over and changes nothing.
+void TestCalendarWire::holderOutOfReachRefusesTheImport()
+{
+    Folder folder;
+    QTemporaryDir runtime;
+    QTemporaryDir otherSession;
+    ProgramProcess program(folder.path(), runtime.path(), kStart);
+    QVERIFY(program.waitUntilReady());
+    QVERIFY(program.command(QStringLiteral("add 8 0 画面で足した")));
+
+    const QString ics = folder.file(QStringLiteral("in.ics"));
+    QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込まない"))));
+    const TreeSnapshot before = snapshotTree(folder.file(QStringLiteral("user")));
+    const Folder::Outcome refused = folder.command({QStringLiteral("--import"), ics}, otherSession.path());
+    QCOMPARE(refused.status, 2);
+    QVERIFY2(refused.err.contains(QStringLiteral("何も変えていません")), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains(QStringLiteral("使用中")), qPrintable(refused.err));
+    QVERIFY(refused.out.isEmpty());
+    QCOMPARE(snapshotTree(folder.file(QStringLiteral("user"))), before);
+    QCOMPARE(listedLines(program), QStringList{QStringLiteral("8時0分   画面で足した")});
+
+    // Export only reads: it runs beside the program from any session.
+    const Folder::Outcome exported =
+        folder.command({QStringLiteral("--export"), folder.file(QStringLiteral("out.ics"))}, otherSession.path());
+    QCOMPARE(exported.status, 0);
+    QVERIFY(QFile::exists(folder.file(QStringLiteral("out.ics"))));
+}
+
+// The two items stand together before the separator of the last item.
+void TestCalendarWire::menuItemsStandInTheSettingsMenu()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QStringList names;
+    for (QAction* action : form.sett->actions())
+        names.append(action->objectName());
+    const qsizetype at = names.indexOf(QStringLiteral("calExport"));
+    QVERIFY(at > 0);
+    QCOMPARE(names.mid(at - 1, 5), (QStringList{"zcal", "calExport", "calImport", "zlogin", "loginStart"}));
+    QVERIFY(form.sett->actions()[at - 1]->isSeparator());
+    QCOMPARE(menuItem(form, "calExport")->text(), QStringLiteral("予定を書き出す…"));
+    QCOMPARE(menuItem(form, "calImport")->text(), QStringLiteral("予定を読み込む…"));
+}
+
+void TestCalendarWire::menuExportWritesWhatAnotherProgramReads()
+{
+    ProgramDir dir;
+    DayRecord day;
+    QVERIFY(appendStoredEntry(day, QStringLiteral("9"), QStringLiteral("30"), QStringLiteral("歯医者"),
+                              QStringLiteral("保険証\r\n診察券")));
+    QVERIFY(saveDay(dir.path(), {2024, 1, 10}, day));
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    QVERIFY(h.services.messages.isEmpty());
+
+    // Cancelled: nothing written, nothing said.
+    h.services.nextFiles.enqueue(std::nullopt);
+    menuItem(form, "calExport")->trigger();
+    QVERIFY(h.services.messages.isEmpty());
+    QCOMPARE(h.services.suggestedNames, QStringList{"zizidoza.ics"});
+
+    const QString ics = dir.file(QStringLiteral("out.ics"));
+    h.services.nextFiles.enqueue(ics);
+    menuItem(form, "calExport")->trigger();
+    QCOMPARE(h.services.messages.size(), 1);
+    QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
+    QVERIFY2(h.services.messages[0].text.contains(QStringLiteral("書き出しました")),
+             qPrintable(h.services.messages[0].text));
+    QVERIFY(!h.services.messages[0].text.contains(QRegularExpression(QStringLiteral("[^\r]\n"))));
+
+    const QString python = pythonWithIcalendar();
+    if (python.isEmpty())
+        QSKIP("python3 with the icalendar module (Debian python3-icalendar) is not installed");
+    QProcess read;
+    read.setWorkingDirectory(QDir::tempPath());
+    read.start(python, {QStringLiteral("-c"), QStringLiteral(R"(
+import sys, icalendar
+cal = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())
+for e in cal.walk('VEVENT'):
+    print(e.decoded('DTSTART').isoformat(), e['SUMMARY'], str(e['DESCRIPTION']).replace('\n', '/'))
+)"),
+                        ics});
+    QVERIFY(read.waitForFinished(30000));
+    QVERIFY2(read.exitCode() == 0, read.readAllStandardError().constData());
+    QCOMPARE(QString::fromUtf8(read.readAllStandardOutput()), QStringLiteral("2024-01-10T09:30:00 歯医者 保険証/診察券\n"));
+}
+
+// The user has selected the first line of the shown day; the import adds an
+// entry to it. The summary is shown, the list gains the line, and the line
+// selected and the content shown stay.
+void TestCalendarWire::menuImportShowsTheSummaryAndTheList()
+{
+    ProgramDir dir;
+    FormHarness h(dir.path(), kStart);
+    MainForm& form = h.load();
+    form.sHour->setText(QStringLiteral("8"));
+    form.sMinute->setText(QStringLiteral("0"));
+    form.sTitle->setText(QStringLiteral("画面で足した"));
+    form.Text1->setPlainText(QStringLiteral("中身"));
+    release(form, QStringLiteral("Command1"));
+    clickListLine(form.sList, 0);
+    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("中身"));
+
+    const QString ics = dir.file(QStringLiteral("in.ics"));
+    QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240107T100000", "別の日"))));
+    h.services.nextFiles.enqueue(ics);
+    menuItem(form, "calImport")->trigger();
+    QCOMPARE(h.services.messages.size(), 1);
+    QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
+    QVERIFY2(h.services.messages[0].text.startsWith(QStringLiteral("予定を読み込みました。追加 2 件")),
+             qPrintable(h.services.messages[0].text));
+    QCOMPARE(form.sList->count(), 2);
+    QCOMPARE(form.sList->item(1)->text(), QStringLiteral("9時0分   読み込んだ"));
+    QCOMPARE(form.sList->currentRow(), 0);
+    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("中身"));
+    QCOMPARE(form.nCount, 2);
+    QCOMPARE(titlesOnDisk(dir.path(), kShownDay), (QStringList{"画面で足した", "読み込んだ"}));
+    QCOMPARE(titlesOnDisk(dir.path(), {2024, 1, 7}), QStringList{"別の日"});
+
+    // A file that is not there: refused, said so, the list as it was.
+    h.services.nextFiles.enqueue(dir.file(QStringLiteral("none.ics")));
+    menuItem(form, "calImport")->trigger();
+    QCOMPARE(h.services.messages.size(), 2);
+    QVERIFY2(h.services.messages[1].text.contains(QStringLiteral("何も変えていません")),
+             qPrintable(h.services.messages[1].text));
+    QCOMPARE(form.sList->count(), 2);
+
+    // A delete after the import takes the imported line, as any line.
+    clickListLine(form.sList, 1);
+    release(form, QStringLiteral("Command2"));
+    QCOMPARE(titlesOnDisk(dir.path(), kShownDay), QStringList{"画面で足した"});
+}
+
+QTEST_MAIN(TestCalendarWire)
+#include "tst_calendarwire.moc"
