@@ -120,7 +120,8 @@ QString entryUid(QDate date, const QString& hour, const QString& minute, const Q
     addHashed(hash, utf8(title));
     addHashed(hash, utf8(content));
     addHashed(hash, QByteArray::number(repeat));
-    return QString::fromLatin1(hash.result().toHex()) + kUidDomain;
+    // 128 bits of the digest: unique enough, and the property stays on one line.
+    return QString::fromLatin1(hash.result().first(16).toHex()) + kUidDomain;
 }
 
 ExportResult exportCalendar(const QString& programDir, const QString& icsPath, std::optional<QDate> from,

@@ -44,8 +44,9 @@ ExportResult exportCalendar(const QString& programDir, const QString& icsPath, s
                             std::optional<QDate> to,
                             const QDateTime& stamp = QDateTime::currentDateTimeUtc());
 
-// The UID of an entry: a SHA-256 over its date and four stored texts, and
-// `repeat`, how many entries before it on that date are the same (so that two
-// identical entries of a day still have different UIDs), "@zizidoza".
+// The UID of an entry: the first 128 bits, in hex, of a SHA-256 over its date
+// and four stored texts and `repeat`, how many entries before it on that date
+// are the same (so that two identical entries of a day still have different
+// UIDs), then "@zizidoza". 45 characters with "UID:", so the line is never folded.
 QString entryUid(QDate date, const QString& hour, const QString& minute, const QString& title,
                  const QString& content, int repeat);

@@ -317,6 +317,7 @@ void TestICalendar::uidsAreStableAndDistinct()
     const QString uid = entryUid(date, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("a"), QString(), 0);
     QCOMPARE(entryUid(date, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("a"), QString(), 0), uid);
     QVERIFY(uid.endsWith(QStringLiteral("@zizidoza")));
+    QCOMPARE(uid.size(), 32 + 9);
     const QStringList others = {
         entryUid(date.addDays(1), QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("a"), QString(), 0),
         entryUid(date, QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("a"), QString(), 0),
