@@ -14,7 +14,7 @@
 #include "schedule/ReminderMinutes.h"
 #include "shell/SettingsRecord.h"
 #include "shell/Favourites.h"
-#include "shell/Skins.h"
+#include "shell/SkinState.h"
 #include "shell/TrayIcon.h"
 
 #include <QIcon>
@@ -61,7 +61,19 @@ signals:
     void ending();
 
 public:
+    // Brings the window forward, from the tray or the taskbar: a later start of
+    // the program on the same program directory asks for this.
+    void bringForward();
 
+    // Tests read the run state the window does not show in full through this
+    // probe (tests/MainFormProbe.h); they find the controls by object name.
+    friend class MainFormProbe;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // State for the run, as the rest of the program names it.
     qint16 nYear = 0;   // displayed year
     qint16 nMonth = 0;  // displayed month, 1 to 12
@@ -85,11 +97,6 @@ public:
     void DayChenge();
     void ShowS();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void createControls();
     void createMenus();
 
@@ -104,13 +111,21 @@ private:
     DayDate selectedDate() const;
     // Tells the user a file could not be written or read, with the file and the reason.
     void reportFileFailure(const QString& what, const QString& path, const QString& reason);
+    // Tells the user that a file could not be read, unless the data directory's
+    // failure was told at start-up already: one message for one fault.
+    void reportReadFailure(const QString& what, const records::Status& status);
+    // Writes `current` with `save` when it differs from `asSaved`, the copy as
+    // read or last written, and remembers it; on failure tells the user `what`
+    // with the file and the reason, and returns false. Unchanged, nothing is written.
+    template <class Record, class Save>
+    bool saveIfChanged(const Record& current, Record& asSaved, const QString& what, Save save);
     void ensureDataDirectories();
 
     void sListClicked();
     void tellUnreadDay(); // the failure to read the selected day, when it failed
 
     MainFormSeams m_seams;
-    QPixmap m_background;
+    SkinState m_skin;
     DayRecord m_dayAsRead; // dayRec as last read or saved: tells whether the day changed
     // How reading the selected day went. A day whose file could not be read is
     // read-only: changing it is refused, since its file is never written over.
@@ -119,7 +134,6 @@ private:
     QString m_dataDirectoryReason;
     bool m_ended = false;
 
-public:
     // Controls, named as the rest of the program names them.
     QLabel* lblYear = nullptr;
     QLabel* lblMonth = nullptr;
@@ -163,7 +177,6 @@ public:
     QAction* VerJ = nullptr;
     QAction* Qu = nullptr;
 
-private:
     // ---- Entry editing, travel and day marks (MainFormEditing.cpp) ----
     void wireEditing();
     void readMarks();  // start-up: the displayed month's marks, and the cells highlighted
@@ -258,35 +271,13 @@ private:
     void QuClicked();
     void NomalClicked();
     void skinOpenClicked();
-    // Reads the skin file at `path` into skinRec and applies its bitmaps, the
-    // main window's first; stops silently at the first failure, keeping what was
-    // done before it. The dialog's bitmap is checked (its headers) here and
-    // decoded when the dialog opens.
+    // Applies the skin file at `path` (shell/SkinState.h) and shows its background.
     void applySkinFile(const QString& path);
-    // Decodes the waiting m_dialogBitmapFile into m_dialogBitmap, which stays as
-    // it is when that fails.
-    void decodeWaitingDialogBitmap();
-    SkinFolders skinFolders() const;
-
-    // What a skin change replaces, put back when the change cannot be saved.
-    struct ShownSkin {
-        QPixmap background;
-        QPixmap dialogBitmap;
-        QString dialogBitmapFile;
-        SkinRecord skin;
-    };
-    ShownSkin shownSkin() const;
-    void showSkin(const ShownSkin& shown);
+    void showSkin(const SkinState::Shown& shown); // puts back a skin change that could not be saved
 
     void restoreFromTray(); // shown, in front, with the keyboard focus
 
     SiteList siteList;          // the ten favourite sites
-    SkinRecord skinRec;         // the skin file last applied
-    QPixmap m_dialogBitmap;     // background of the favourite-site dialog for the rest of the run
-    // A skin's dialog bitmap whose headers were read when the skin was applied,
-    // waiting to be decoded when the dialog opens or another skin's takes its
-    // place. Empty when none waits.
-    QString m_dialogBitmapFile;
     QIcon m_trayIconImage;      // the icon the tray record points to
     NotifyIconData m_trayRecord; // the tray icon record, from start-up to exit
 
@@ -294,9 +285,18 @@ private:
     void wireAutostart();
     void showLoginStartMark(); // each time the settings menu opens: whether the entry is there
     void loginStartClicked(bool checked);
-
-public:
-    // Brings the window forward, from the tray or the taskbar: a later start of
-    // the program on the same program directory asks for this.
-    void bringForward();
 };
+
+template <class Record, class Save>
+bool MainForm::saveIfChanged(const Record& current, Record& asSaved, const QString& what, Save save)
+{
+    if (current == asSaved)
+        return true;
+    const records::Status status = save();
+    if (status) {
+        asSaved = current;
+        return true;
+    }
+    reportFileFailure(what, status.path(), status.reason());
+    return false;
+}

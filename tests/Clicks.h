@@ -20,7 +20,7 @@ inline void release(MainForm& form, const QString& name, Qt::MouseButton button 
 // The day cell that shows `day` in the month the form displays; -1 when none does.
 inline int cellOfDay(const MainForm& form, int day)
 {
-    return markerCell(monthCaptions(form.nYear, form.nMonth), day);
+    return markerCell(monthCaptions(state(form).nYear, state(form).nMonth), day);
 }
 
 inline QString dayCellName(int cell)

@@ -3,16 +3,26 @@
 // record what the program asked for and answer from a queue, and a temporary
 // program directory.
 
+#include "MainFormProbe.h"
+
 #include "app/MainForm.h"
+#include "widgets/ClickLabel.h"
 #include "widgets/Services.h"
 
+#include <QAction>
 #include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QList>
 #include <QQueue>
 #include <QTemporaryDir>
 
+#include <array>
 #include <functional>
-
 #include <memory>
 
 class FixedClock final : public Clock {
@@ -97,3 +107,78 @@ struct FormHarness {
     RecordingServices services;
     std::unique_ptr<MainForm> form;
 };
+
+// The main window's controls, each found by its object name, under the names
+// the program gives them.
+struct Controls {
+    explicit Controls(const MainForm& form)
+    {
+        auto named = [&form]<class T>(T*& control, const QString& name) {
+            control = form.findChild<T*>(name);
+            if (!control)
+                qFatal("no control named %s", qPrintable(name));
+        };
+        named(lblYear, QStringLiteral("lblYear"));
+        named(lblMonth, QStringLiteral("lblMonth"));
+        for (int i = 0; i < int(lblDay.size()); ++i)
+            named(lblDay[i], QStringLiteral("lblDay(%1)").arg(i));
+        named(sList, QStringLiteral("sList"));
+        named(tMain, QStringLiteral("tMain"));
+        named(sHour, QStringLiteral("sHour"));
+        named(sMinute, QStringLiteral("sMinute"));
+        named(sTitle, QStringLiteral("sTitle"));
+        named(Text1, QStringLiteral("Text1"));
+        named(TodayM, QStringLiteral("TodayM"));
+        named(checkT, QStringLiteral("checkT"));
+        named(Oki, QStringLiteral("Oki"));
+        for (int i = 0; i < int(Site.size()); ++i)
+            named(Site[i], QStringLiteral("Site(%1)").arg(i));
+        named(sd, QStringLiteral("sd"));
+        named(sett, QStringLiteral("sett"));
+        named(check1, QStringLiteral("check1"));
+        named(check2, QStringLiteral("check2"));
+        named(check3, QStringLiteral("check3"));
+        named(uskin, QStringLiteral("uskin"));
+        named(Nomal, QStringLiteral("Nomal"));
+        named(skinOpen, QStringLiteral("skinOpen"));
+        named(Check4, QStringLiteral("Check4"));
+        named(loginStart, QStringLiteral("loginStart"));
+        named(task, QStringLiteral("task"));
+        named(Hukki, QStringLiteral("Hukki"));
+        named(VerJ, QStringLiteral("VerJ"));
+        named(Qu, QStringLiteral("Qu"));
+    }
+
+    QLabel* lblYear = nullptr;
+    QLabel* lblMonth = nullptr;
+    std::array<ClickLabel*, 37> lblDay{};
+    QListWidget* sList = nullptr;
+    QPlainTextEdit* tMain = nullptr;
+    QLineEdit* sHour = nullptr;
+    QLineEdit* sMinute = nullptr;
+    QLineEdit* sTitle = nullptr;
+    QPlainTextEdit* Text1 = nullptr;
+    QWidget* TodayM = nullptr;
+    QTimer* checkT = nullptr;
+    QMenu* Oki = nullptr;
+    std::array<QAction*, 10> Site{};
+    QAction* sd = nullptr;
+    QMenu* sett = nullptr;
+    QAction* check1 = nullptr;
+    QAction* check2 = nullptr;
+    QAction* check3 = nullptr;
+    QMenu* uskin = nullptr;
+    QAction* Nomal = nullptr;
+    QAction* skinOpen = nullptr;
+    QAction* Check4 = nullptr;
+    QAction* loginStart = nullptr;
+    QMenu* task = nullptr;
+    QAction* Hukki = nullptr;
+    QAction* VerJ = nullptr;
+    QAction* Qu = nullptr;
+};
+
+inline Controls ui(const MainForm& form)
+{
+    return Controls(form);
+}

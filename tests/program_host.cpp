@@ -80,9 +80,9 @@ void run(const QString& command)
     if (!form || words.isEmpty())
         return;
     if (words[0] == QLatin1String("add") && words.size() >= 4) {
-        form->sHour->setText(words[1]);
-        form->sMinute->setText(words[2]);
-        form->sTitle->setText(words.mid(3).join(QLatin1Char(' ')));
+        form->findChild<QLineEdit*>(QStringLiteral("sHour"))->setText(words[1]);
+        form->findChild<QLineEdit*>(QStringLiteral("sMinute"))->setText(words[2]);
+        form->findChild<QLineEdit*>(QStringLiteral("sTitle"))->setText(words.mid(3).join(QLatin1Char(' ')));
         release(*form, QStringLiteral("Command1"), Qt::LeftButton);
     } else if (words[0] == QLatin1String("mark") && words.size() == 2) {
         release(*form, QStringLiteral("lblDay(%1)").arg(words[1]), Qt::RightButton);

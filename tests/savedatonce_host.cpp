@@ -26,10 +26,10 @@ int main(int argc, char* argv[])
     }
     FormHarness h(QString::fromLocal8Bit(argv[1]), QDateTime(QDate(2026, 12, 20), QTime(8, 59)));
     MainForm& form = h.load();
-    form.sHour->setText(QStringLiteral("14"));
-    form.sMinute->setText(QStringLiteral("15"));
-    form.sTitle->setText(QStringLiteral("歯医者"));
-    form.Text1->setPlainText(QStringLiteral("保険証"));
+    ui(form).sHour->setText(QStringLiteral("14"));
+    ui(form).sMinute->setText(QStringLiteral("15"));
+    ui(form).sTitle->setText(QStringLiteral("歯医者"));
+    ui(form).Text1->setPlainText(QStringLiteral("保険証"));
     release(form, QStringLiteral("Command1"));
     release(form, dayCellName(cellOfDay(form, 24)), Qt::RightButton);
     if (!h.services.messages.isEmpty())

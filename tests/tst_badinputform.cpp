@@ -156,7 +156,7 @@ QByteArray hugeBitmapHeader(quint16 bitsPerPixel)
 void openSkin(FormHarness& h, const QString& path)
 {
     h.services.nextFiles.enqueue(path);
-    h.form->skinOpen->trigger();
+    ui(*h.form).skinOpen->trigger();
 }
 
 int readFailureMessages(const RecordingServices& services)
@@ -218,14 +218,14 @@ void TestBadInputForm::startsOnDamagedFiles()
     MainForm& form = h.load();
     QVERIFY(timer.elapsed() < kNoHangMs);
     QCOMPARE(readFailureMessages(h.services), 0);
-    QCOMPARE(form.sList->count(), listLines(expectedDay).size());
+    QCOMPARE(ui(form).sList->count(), listLines(expectedDay).size());
 
     // Usable: a month forward and back, a look at the favourites menu.
     release(form, QStringLiteral("bt2(1)"));
     release(form, QStringLiteral("bt2(0)"));
-    QCOMPARE(form.nMonth, 12);
-    QCOMPARE(form.sList->count(), listLines(expectedDay).size());
-    for (QAction* site : form.Site)
+    QCOMPARE(state(form).nMonth, 12);
+    QCOMPARE(ui(form).sList->count(), listLines(expectedDay).size());
+    for (QAction* site : ui(form).Site)
         QVERIFY(!site->text().isNull());
     form.close();
     QCOMPARE(h.services.ended, 1);
@@ -275,8 +275,8 @@ void TestBadInputForm::favouriteAddresses()
 
     FormHarness h(place.program, kStart);
     MainForm& form = h.load();
-    QCOMPARE(form.Site[3]->text(), QStringLiteral("試し"));
-    form.Site[3]->trigger();
+    QCOMPARE(ui(form).Site[3]->text(), QStringLiteral("試し"));
+    ui(form).Site[3]->trigger();
 
     if (opened.isEmpty())
         QVERIFY2(h.services.openedUrls.isEmpty(), qPrintable(h.services.openedUrls.value(0).toString()));
@@ -351,7 +351,7 @@ void TestBadInputForm::hostileSkins()
     form.close();
     FormHarness next(place.program, kStart);
     MainForm& again = next.load();
-    QCOMPARE(again.settings.skinPath, hostile);
+    QCOMPARE(state(again).settings.skinPath, hostile);
     QVERIFY(next.services.messages.isEmpty());
     QCOMPARE(place.besideTheProgram(), beside);
 }
@@ -381,10 +381,10 @@ void TestBadInputForm::linkedDataFilesAreReadNeverWritten()
 
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    QCOMPARE(form.sList->count(), 1);
-    form.sHour->setText(QStringLiteral("14"));
-    form.sMinute->setText(QStringLiteral("15"));
-    form.sTitle->setText(QStringLiteral("歯医者"));
+    QCOMPARE(ui(form).sList->count(), 1);
+    ui(form).sHour->setText(QStringLiteral("14"));
+    ui(form).sMinute->setText(QStringLiteral("15"));
+    ui(form).sTitle->setText(QStringLiteral("歯医者"));
     release(form, QStringLiteral("Command1"));
     release(form, dayCellName(cellOfDay(form, 21)), Qt::RightButton);
     form.close();

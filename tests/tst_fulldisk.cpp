@@ -252,11 +252,11 @@ void TestFullDisk::editedDayOnAFullDiskIsToldAndKept()
 
     FormHarness h(disk.path(), kStart);
     MainForm& f = h.load();
-    QCOMPARE(f.sList->count(), 1);
+    QCOMPARE(ui(f).sList->count(), 1);
     QVERIFY(disk.fill(0));
-    f.sHour->setText(QStringLiteral("14"));
-    f.sMinute->setText(QStringLiteral("15"));
-    f.sTitle->setText(QStringLiteral("歯医者"));
+    ui(f).sHour->setText(QStringLiteral("14"));
+    ui(f).sMinute->setText(QStringLiteral("15"));
+    ui(f).sTitle->setText(QStringLiteral("歯医者"));
     release(f, QStringLiteral("Command1"));
     f.close();
     QCOMPARE(h.services.ended, 1);

@@ -92,10 +92,10 @@ void TestMainForm::startsOnToday()
 
     QCOMPARE(f.findChild<QLabel*>("lblYear")->text(), QStringLiteral("2000年"));
     QCOMPARE(f.findChild<QLabel*>("lblMonth")->text(), QStringLiteral("12月"));
-    QCOMPARE(f.nYear, 2000);
-    QCOMPARE(f.nMonth, 12);
-    QCOMPARE(f.nDay, 5);
-    QCOMPARE(f.nCount, 0);
+    QCOMPARE(state(f).nYear, 2000);
+    QCOMPARE(state(f).nMonth, 12);
+    QCOMPARE(state(f).nDay, 5);
+    QCOMPARE(state(f).nCount, 0);
 
     // December 2000 starts on a Friday: 1 in cell 5, 5 in cell 9, 31 in cell 35.
     QCOMPARE(f.findChild<QLabel*>("lblDay(4)")->text(), QString());
@@ -147,10 +147,10 @@ void TestMainForm::listsTheDayAndShowsContent()
     auto* list = f.findChild<QListWidget*>("sList");
     QCOMPARE(list->count(), 3);
     QCOMPARE(list->item(2)->text(), QStringLiteral("15時30分   予定5"));
-    QCOMPARE(f.nCount, 3);
+    QCOMPARE(state(f).nCount, 3);
 
     // The third line shows slot 2's content: a line's position is its slot.
-    f.dayRec.content[2] = QStringLiteral("slot two");
+    MainFormProbe::unsavedDay(f).content[2] = QStringLiteral("slot two");
     clickLine(list, 2);
     QCOMPARE(f.findChild<QPlainTextEdit*>("tMain")->toPlainText(), QStringLiteral("slot two"));
     clickLine(list, 0);
@@ -162,7 +162,7 @@ void TestMainForm::closeWritesTheDayAndEnds()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
-    f.dayRec = fixtureDay();
+    MainFormProbe::unsavedDay(f) = fixtureDay();
     f.close();
 
     QCOMPARE(h.services.ended, 1);
@@ -209,7 +209,7 @@ void TestMainForm::failedSaveOfChangedDayAtCloseIsReported()
 
     FormHarness h(bare.path(), kStart);
     MainForm& f = h.load();
-    f.dayRec.title[0] = QStringLiteral("unsaved");
+    MainFormProbe::unsavedDay(f).title[0] = QStringLiteral("unsaved");
     f.close();
     QCOMPARE(h.services.messages.size(), 2);
     QVERIFY(h.services.messages[1].text.startsWith(QStringLiteral("予定を保存できませんでした。")));

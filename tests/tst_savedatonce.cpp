@@ -72,7 +72,7 @@ SiteList sitesOnDisk(const ProgramDir& dir)
 
 void withSiteDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
 {
-    whileModal([&] { form.sd->trigger(); },
+    whileModal([&] { ui(form).sd->trigger(); },
                [&](QWidget* dialog) {
                    auto* form1 = qobject_cast<SiteDialog*>(dialog);
                    QVERIFY(form1);
@@ -140,17 +140,17 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
     SettingsRecord chosen = settings;
 
     if (change == QLatin1String("add")) {
-        form.sHour->setText(QStringLiteral("14"));
-        form.sMinute->setText(QStringLiteral("15"));
-        form.sTitle->setText(QStringLiteral("歯医者"));
-        form.Text1->setPlainText(QStringLiteral("保険証\n診察券"));
+        ui(form).sHour->setText(QStringLiteral("14"));
+        ui(form).sMinute->setText(QStringLiteral("15"));
+        ui(form).sTitle->setText(QStringLiteral("歯医者"));
+        ui(form).Text1->setPlainText(QStringLiteral("保険証\n診察券"));
         release(form, QStringLiteral("Command1"));
         day.hour[2] = QStringLiteral("14");
         day.minute[2] = QStringLiteral("15");
         day.title[2] = QStringLiteral("歯医者");
         day.content[2] = QStringLiteral("保険証\r\n診察券");
     } else if (change == QLatin1String("delete")) {
-        clickListLine(form.sList, 0);
+        clickListLine(ui(form).sList, 0);
         release(form, QStringLiteral("Command2"));
         day = DayRecord();
         day.hour[0] = QStringLiteral("13");
@@ -180,7 +180,7 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
             chosen.compactView = kFlagOn;
     } else if (change == QLatin1String("skinOpen") || change == QLatin1String("Nomal")) {
         if (change == QLatin1String("skinOpen")) {
-            form.Nomal->trigger();
+            ui(form).Nomal->trigger();
             QCOMPARE(settingsOnDisk(dir).useSkin, kFlagOff);
         }
         form.findChild<QAction*>(change)->trigger();

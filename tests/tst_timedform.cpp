@@ -5,6 +5,7 @@
 
 #include "widgets/ClickLabel.h"
 #include "widgets/Layout.h"
+#include "app/MonthGrid.h"
 #include "records/FileIo.h"
 #include "records/RecordFile.h"
 #include "schedule/ReminderMinutes.h"
@@ -74,13 +75,13 @@ SettingsRecord readBack(const ProgramDir& dir)
 // A tick of the minute timer, as the event loop delivers it.
 void tick(MainForm& form)
 {
-    QVERIFY(QMetaObject::invokeMethod(form.checkT, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(ui(form).checkT, "timeout"));
 }
 
 // The first tick comes as soon as events are handled after start-up.
 void waitForFirstTick(MainForm& form)
 {
-    QTRY_VERIFY(form.checkT->interval() != 1);
+    QTRY_VERIFY(ui(form).checkT->interval() != 1);
 }
 
 // The reminders shown, in order: the heading of each one shown alone, and
@@ -153,8 +154,8 @@ void TestTimedForm::firstRunHasEverythingOffAndWritesTheExitDate()
     ProgramDir dir;
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    QCOMPARE(form.settings, SettingsRecord());
-    for (QAction* item : {form.check1, form.check2, form.check3, form.Check4})
+    QCOMPARE(state(form).settings, SettingsRecord());
+    for (QAction* item : {ui(form).check1, ui(form).check2, ui(form).check3, ui(form).Check4})
         QVERIFY(!item->isChecked());
 
     h.clock.set(when("2026-12-21 00:10:00"));
@@ -192,12 +193,12 @@ void TestTimedForm::marksFromStoredFlags()
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    QCOMPARE(form.settings.notifyOnTime, flags[0]);
-    QCOMPARE(form.settings.compactView, flags[3]);
-    const QList<bool> shown{form.check1->isChecked(), form.check2->isChecked(), form.check3->isChecked(),
-                            form.Check4->isChecked()};
+    QCOMPARE(state(form).settings.notifyOnTime, flags[0]);
+    QCOMPARE(state(form).settings.compactView, flags[3]);
+    const QList<bool> shown{ui(form).check1->isChecked(), ui(form).check2->isChecked(), ui(form).check3->isChecked(),
+                            ui(form).Check4->isChecked()};
     QCOMPARE(shown, marks);
-    QVERIFY(!form.Check4->isVisible());
+    QVERIFY(!ui(form).Check4->isVisible());
 }
 
 void TestTimedForm::itemClickTogglesMarkAndFlag_data()
@@ -232,11 +233,11 @@ void TestTimedForm::itemClickTogglesMarkAndFlag()
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    auto* action = form.sett->findChild<QAction*>(item);
+    auto* action = ui(form).sett->findChild<QAction*>(item);
     QVERIFY(action);
     action->trigger();
     QCOMPARE(action->isChecked(), markAfter);
-    QCOMPARE(form.settings.*field, storedAfter);
+    QCOMPARE(state(form).settings.*field, storedAfter);
 
     form.close();
     const SettingsRecord after = readBack(dir);
@@ -264,11 +265,11 @@ void TestTimedForm::cSetPopsUpTheMenuAtThePointer()
 
     const QPoint pointer = cSet->mapToGlobal(cSet->rect().center());
     QCursor::setPos(pointer);
-    QVERIFY(!form.sett->isVisible());
+    QVERIFY(!ui(form).sett->isVisible());
     QTest::mouseClick(cSet, button);
-    QTRY_VERIFY(form.sett->isVisible());
-    QCOMPARE(form.sett->pos(), QCursor::pos());
-    form.sett->close();
+    QTRY_VERIFY(ui(form).sett->isVisible());
+    QCOMPARE(ui(form).sett->pos(), QCursor::pos());
+    ui(form).sett->close();
 }
 
 void TestTimedForm::itemClickedInThePoppedUpMenu()
@@ -279,11 +280,11 @@ void TestTimedForm::itemClickedInThePoppedUpMenu()
     auto* cSet = form.findChild<HotArea*>(QStringLiteral("cSet"));
     QVERIFY(cSet);
     QTest::mouseClick(cSet, Qt::LeftButton);
-    QTRY_VERIFY(form.sett->isVisible());
-    QTest::mouseClick(form.sett, Qt::LeftButton, {}, form.sett->actionGeometry(form.check3).center());
-    QTRY_VERIFY(!form.sett->isVisible());
-    QVERIFY(form.check3->isChecked());
-    QCOMPARE(form.settings.deletePrevDay, kFlagOn);
+    QTRY_VERIFY(ui(form).sett->isVisible());
+    QTest::mouseClick(ui(form).sett, Qt::LeftButton, {}, ui(form).sett->actionGeometry(ui(form).check3).center());
+    QTRY_VERIFY(!ui(form).sett->isVisible());
+    QVERIFY(ui(form).check3->isChecked());
+    QCOMPARE(state(form).settings.deletePrevDay, kFlagOn);
 }
 
 void TestTimedForm::settingsAsLeftAfterARestart()
@@ -292,18 +293,18 @@ void TestTimedForm::settingsAsLeftAfterARestart()
     {
         FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
         MainForm& form = h.load();
-        form.check1->trigger();
-        form.check3->trigger();
+        ui(form).check1->trigger();
+        ui(form).check3->trigger();
         form.close();
     }
     FormHarness h(dir.path(), when("2026-12-21 09:00:00"));
     MainForm& form = h.load();
-    QVERIFY(form.check1->isChecked());
-    QVERIFY(!form.check2->isChecked());
-    QVERIFY(form.check3->isChecked());
-    QCOMPARE(form.settings.lastYear, qint16(2026));
-    QCOMPARE(form.settings.lastMonth, qint16(12));
-    QCOMPARE(form.settings.lastDay, qint16(20));
+    QVERIFY(ui(form).check1->isChecked());
+    QVERIFY(!ui(form).check2->isChecked());
+    QVERIFY(ui(form).check3->isChecked());
+    QCOMPARE(state(form).settings.lastYear, qint16(2026));
+    QCOMPARE(state(form).settings.lastMonth, qint16(12));
+    QCOMPARE(state(form).settings.lastDay, qint16(20));
 }
 
 void TestTimedForm::check4SetsCompactOrFullWithoutCentring()
@@ -316,19 +317,19 @@ void TestTimedForm::check4SetsCompactOrFullWithoutCentring()
     QCOMPARE(form.size(), full);
     form.move(40, 30);
 
-    form.Check4->trigger();
-    QVERIFY(form.Check4->isChecked());
-    QCOMPARE(form.settings.compactView, kFlagOn);
+    ui(form).Check4->trigger();
+    QVERIFY(ui(form).Check4->isChecked());
+    QCOMPARE(state(form).settings.compactView, kFlagOn);
     QCOMPARE(form.size(), compact);
     QCOMPARE(form.pos(), QPoint(40, 30));
 
-    form.Check4->trigger();
-    QVERIFY(!form.Check4->isChecked());
-    QCOMPARE(form.settings.compactView, kFlagOff);
+    ui(form).Check4->trigger();
+    QVERIFY(!ui(form).Check4->isChecked());
+    QCOMPARE(state(form).settings.compactView, kFlagOff);
     QCOMPARE(form.size(), full);
     QCOMPARE(form.pos(), QPoint(40, 30));
 
-    form.Check4->trigger();
+    ui(form).Check4->trigger();
     form.close();
     QCOMPARE(readBack(dir).compactView, kFlagOn);
 }
@@ -346,7 +347,7 @@ void TestTimedForm::failedSettingsWriteIsReported()
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
     records::failWritesAfterBytesForTesting(4);
-    form.check1->trigger();
+    ui(form).check1->trigger();
     form.close();
     records::failWritesAfterBytesForTesting(std::nullopt);
 
@@ -355,7 +356,7 @@ void TestTimedForm::failedSettingsWriteIsReported()
     QCOMPARE(h.services.messages.size(), 1);
     QVERIFY(h.services.messages[0].text.startsWith(QStringLiteral("設定を保存できませんでした。")));
     QVERIFY(h.services.messages[0].text.contains(path));
-    QVERIFY(!form.check1->isChecked());
+    QVERIFY(!ui(form).check1->isChecked());
     QCOMPARE(h.services.ended, 1);
     QCOMPARE(readBack(dir), before);
 }
@@ -366,7 +367,7 @@ void TestTimedForm::unreadableSettingsFileIsReported()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("VAz.dat")));
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    QCOMPARE(form.settings, SettingsRecord());
+    QCOMPARE(state(form).settings, SettingsRecord());
     int reported = 0;
     for (const RecordedMessage& m : h.services.messages)
         if (m.text.startsWith(QStringLiteral("設定を読み込めませんでした。")) && m.text.contains(QStringLiteral("VAz.dat")))
@@ -379,25 +380,25 @@ void TestTimedForm::timerChecksAtEachMinutesStart()
     ProgramDir dir;
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    QCOMPARE(form.checkT->timerType(), Qt::PreciseTimer);
+    QCOMPARE(ui(form).checkT->timerType(), Qt::PreciseTimer);
     waitForFirstTick(form);
-    QVERIFY(form.checkT->isActive());
-    QCOMPARE(form.checkT->interval(), millisecondsToNextMinute(QTime(8, 59, 0)));
+    QVERIFY(ui(form).checkT->isActive());
+    QCOMPARE(ui(form).checkT->interval(), millisecondsToNextMinute(QTime(8, 59, 0)));
 
     h.clock.set(QDateTime(QDate(2026, 12, 20), QTime(9, 0, 0, 250)));
     tick(form);
-    QCOMPARE(form.checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 0, 250)));
+    QCOMPARE(ui(form).checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 0, 250)));
     h.clock.set(QDateTime(QDate(2026, 12, 20), QTime(9, 0, 59, 990)));
     tick(form);
-    QCOMPARE(form.checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 59, 990)));
-    QVERIFY(form.checkT->isActive());
+    QCOMPARE(ui(form).checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 59, 990)));
+    QVERIFY(ui(form).checkT->isActive());
 }
 
 // Each row starts the program at `start` with the given day files, lets the
 // first tick come, then runs its steps:
 //   "tick yyyy-MM-dd HH:mm:ss"  the clock reads that, and the timer ticks
 //   "add h:m heading"           an entry added to the selected day in memory
-//   "select yyyy-MM-dd"         that day selected (the day left is saved)
+//   "select yyyy-MM-dd"         a click on that day of the month shown (the day left is saved)
 //   "count n"                   n reminders have been shown so far
 void TestTimedForm::reminders_data()
 {
@@ -488,14 +489,13 @@ void TestTimedForm::reminders()
             h.clock.set(when(rest));
             tick(form);
         } else if (verb == QLatin1String("add")) {
-            addEntry(form.dayRec, rest);
+            addEntry(MainFormProbe::unsavedDay(form), rest);
         } else if (verb == QLatin1String("select")) {
             const QDate date = QDate::fromString(rest, Qt::ISODate);
-            QVERIFY(form.SaveDay());
-            form.nYear = static_cast<qint16>(date.year());
-            form.nMonth = static_cast<qint16>(date.month());
-            form.nDay = static_cast<qint16>(date.day());
-            form.DayChenge();
+            QCOMPARE(QDate(state(form).nYear, state(form).nMonth, 1), QDate(date.year(), date.month(), 1));
+            const int cell = markerCell(monthCaptions(state(form).nYear, state(form).nMonth), date.day());
+            QTest::mouseClick(ui(form).lblDay[cell], Qt::LeftButton);
+            QCOMPARE(state(form).nDay, qint16(date.day()));
         } else if (verb == QLatin1String("count")) {
             QCOMPARE(reminderHeadings(h.services).size(), rest.toInt());
         } else {
@@ -555,7 +555,7 @@ void TestTimedForm::firstTickWhileTheNoticeIsOpen()
     MainForm& form = h.load();
     QCOMPARE(noticesOf(h.services).size(), 1);
     QCOMPARE(shownWhileNoticeOpen, qsizetype(2));
-    QVERIFY(form.checkT->interval() != 1);
+    QVERIFY(ui(form).checkT->interval() != 1);
     QCOMPARE(reminderHeadings(h.services), QStringList{"朝会"});
     tick(form);
     QCOMPARE(reminderHeadings(h.services), QStringList{"朝会"});

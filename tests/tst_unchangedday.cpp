@@ -81,7 +81,7 @@ void TestUnchangedDay::unchangedDayKeepsItsFile()
 
     FormHarness h(dir.path(), kStart);
     h.load();
-    QCOMPARE(h.form->dayRec, storedDay());
+    QCOMPARE(state(*h.form).dayRec, storedDay());
     leave(h, how);
 
     QCOMPARE(bytesOf(dir.file(kDayFile)), onDisk);
@@ -101,8 +101,8 @@ void TestUnchangedDay::changedDayIsWritten()
 
     FormHarness h(dir.path(), kStart);
     h.load();
-    h.form->dayRec.title[0] = QStringLiteral("歯医者（予約変更）");
-    const DayRecord edited = h.form->dayRec;
+    MainFormProbe::unsavedDay(*h.form).title[0] = QStringLiteral("歯医者（予約変更）");
+    const DayRecord edited = state(*h.form).dayRec;
     leave(h, how);
 
     QCOMPARE(bytesOf(dir.file(kDayFile)), records::encode(edited));
@@ -119,15 +119,15 @@ void TestUnchangedDay::unchangedOldFormDayStaysFound()
     {
         FormHarness h(dir.path(), kStart);
         h.load();
-        QCOMPARE(h.form->dayRec, storedDay());
+        QCOMPARE(state(*h.form).dayRec, storedDay());
         release(*h.form, QStringLiteral("bt2(1)"));
         release(*h.form, QStringLiteral("bt2(0)"));
-        QCOMPARE(h.form->dayRec, storedDay());
+        QCOMPARE(state(*h.form).dayRec, storedDay());
         h.form->close();
     }
     FormHarness h(dir.path(), kStart);
     h.load();
-    QCOMPARE(h.form->dayRec, storedDay());
+    QCOMPARE(state(*h.form).dayRec, storedDay());
     QCOMPARE(bytesOf(oldForm), records::encode(storedDay()));
 }
 

@@ -192,8 +192,8 @@ void TestWindow::trayIconAtStartUp()
     QVERIFY(icon);
     QCOMPARE(icon->toolTip(), QStringLiteral("ZIzidoza"));
     QVERIFY(!icon->icon().isNull());
-    QCOMPARE(icon->contextMenu(), form.task);
-    QVERIFY(!form.Hukki->isEnabled());
+    QCOMPARE(icon->contextMenu(), ui(form).task);
+    QVERIFY(!ui(form).Hukki->isEnabled());
 }
 
 // The window and the tray show the colour image of the program's icon file,
@@ -250,7 +250,7 @@ void TestWindow::miniThenTrayClick()
 
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isHidden());
-    QVERIFY(form.Hukki->isEnabled());
+    QVERIFY(ui(form).Hukki->isEnabled());
 
     // A right click opens the menu and leaves the window where it is.
     emit trayOf(form)->activated(QSystemTrayIcon::Context);
@@ -260,7 +260,7 @@ void TestWindow::miniThenTrayClick()
     QVERIFY(form.isVisible());
     QVERIFY(!form.isMinimized());
     QCOMPARE(form.pos(), QPoint(100, 50));
-    QVERIFY(form.Hukki->isEnabled()); // nothing disables it again
+    QVERIFY(ui(form).Hukki->isEnabled()); // nothing disables it again
 }
 
 void TestWindow::miniWithoutTrayMinimises()
@@ -272,9 +272,9 @@ void TestWindow::miniWithoutTrayMinimises()
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isVisible());
     QVERIFY(form.windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(form.Hukki->isEnabled());
+    QVERIFY(ui(form).Hukki->isEnabled());
 
-    form.Hukki->trigger();
+    ui(form).Hukki->trigger();
     QVERIFY(!form.windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(form.isVisible());
 }
@@ -287,7 +287,7 @@ void TestWindow::hukkiShowsTheWindow()
     MainForm& form = h.load();
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isHidden());
-    form.Hukki->trigger();
+    ui(form).Hukki->trigger();
     QVERIFY(form.isVisible());
 }
 
@@ -318,7 +318,7 @@ void TestWindow::exAndQuEnd()
     MainForm& form = h.load();
     QVERIFY(trayOf(form));
     if (fromTray)
-        form.Qu->trigger();
+        ui(form).Qu->trigger();
     else
         release(form, QStringLiteral("Ex"));
     QCOMPARE(h.services.ended, 1);
@@ -458,9 +458,9 @@ void TestWindow::compactDayClickEnlargesWhereItStands()
     release(form, dayCellName(cell));
     QCOMPARE(form.size(), kFull);
     QCOMPARE(form.pos(), QPoint(30, 40));
-    QCOMPARE(form.nDay, qint16(15));
-    QCOMPARE(form.TodayM->pos(), form.lblDay[cell]->pos());
-    QCOMPARE(form.sList->count(), 1);
+    QCOMPARE(state(form).nDay, qint16(15));
+    QCOMPARE(ui(form).TodayM->pos(), ui(form).lblDay[cell]->pos());
+    QCOMPARE(ui(form).sList->count(), 1);
 }
 
 void TestWindow::aboutBoxFromVerJ()
@@ -470,7 +470,7 @@ void TestWindow::aboutBoxFromVerJ()
     h.services.screen = QRect(1920, 200, 1280, 1024);
     MainForm& form = h.load();
     bool closedByCOK = false;
-    whileModal([&] { form.VerJ->trigger(); },
+    whileModal([&] { ui(form).VerJ->trigger(); },
                [&](QWidget* dialog) {
                    QCOMPARE(dialog->objectName(), QStringLiteral("Form2"));
                    QCOMPARE(dialog->windowTitle(), QStringLiteral("バージョン情報"));
