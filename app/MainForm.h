@@ -66,7 +66,7 @@ public:
     void bringForward();
 
     // Tests read the run state the window does not show in full through this
-    // probe (tests/MainFormProbe.h); they find the controls by object name.
+    // probe (tests/WindowFixture.h); they find the controls by object name.
     friend class MainFormProbe;
 
 protected:

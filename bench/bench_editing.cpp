@@ -8,8 +8,7 @@
 // deletes is taken back, untimed, before the next. One window per benchmark
 // serves all its repetitions, as in a running program.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "bench/DayFixtures.h"

@@ -13,7 +13,7 @@
 // benchmark serves all its repetitions, so each change is one of a running
 // program, not the first of a new window.
 
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "bench/DayFixtures.h"

@@ -7,8 +7,7 @@
 // The clock stands at 20 December 2026, 08:59; the entry is 14:15 "歯医者", the
 // mark that of the cell showing the 24th.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 // the autostart entry, its check mark follows the entry whenever the menu opens,
 // and the entry is one the desktop accepts, starting this very program.
 
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "shell/Autostart.h"
 #include "shell/Settings.h"
@@ -18,12 +18,6 @@
 namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(9, 0));
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // desktop-file-validate's verdict on `path`: empty when it passes.
 QString validatorComplaint(const QString& path)
@@ -114,7 +108,7 @@ void TestAutostart::checkedWritesUncheckedRemoves()
 
     ui(form).loginStart->trigger(); // checks it
     QVERIFY(ui(form).loginStart->isChecked());
-    const QByteArray written = readFile(entry());
+    const QByteArray written = bytesOf(entry());
     QVERIFY(written.startsWith("[Desktop Entry]\n"));
     QCOMPARE(execProgram(written), QCoreApplication::applicationFilePath());
 
@@ -152,13 +146,13 @@ void TestAutostart::settingsFileUntouched()
         MainForm& form = h.load();
         form.close();
     }
-    const QByteArray before = readFile(settingsFilePath(dir.path()));
+    const QByteArray before = bytesOf(settingsFilePath(dir.path()));
     QCOMPARE(before.size(), 18); // 16 bytes of numbers and an empty path's count
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
     ui(form).loginStart->trigger();
     form.close();
-    QCOMPARE(readFile(settingsFilePath(dir.path())), before);
+    QCOMPARE(bytesOf(settingsFilePath(dir.path())), before);
     QVERIFY(QFileInfo::exists(entry()));
 }
 
@@ -196,7 +190,7 @@ void TestAutostart::entryPassesTheValidator()
 {
     QFETCH(QString, program);
     QVERIFY(enableAutostart(entry(), program).ok());
-    QCOMPARE(execProgram(readFile(entry())), program);
+    QCOMPARE(execProgram(bytesOf(entry())), program);
     if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
         QSKIP("desktop-file-validate is not installed (Debian: desktop-file-utils)");
     const QString complaint = validatorComplaint(entry());

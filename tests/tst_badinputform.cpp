@@ -4,9 +4,7 @@
 // out is the browser, and only for web addresses), and nothing written outside
 // the program directory.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
-#include "TreeSnapshot.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "schedule/DayList.h"
@@ -35,12 +33,6 @@ constexpr int kHugeSide = 20000;
 // A skin may cost a few bitmaps of the window's size, never the gigabytes a
 // hostile header declares.
 constexpr long kMostMemoryGrowthKb = 200 * 1024;
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 long peakMemoryKb()
 {
@@ -78,22 +70,9 @@ struct Place {
     QString outside = root.path() + QStringLiteral("/outside");
 };
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 DayRecord goodDay()
 {
-    DayRecord r;
-    for (int slot = 0; slot < 3; ++slot) {
-        r.hour[slot] = QString::number(9 + slot);
-        r.minute[slot] = QStringLiteral("0");
-        r.title[slot] = QStringLiteral("予定%1").arg(slot);
-        r.content[slot] = QStringLiteral("内容\r\n%1").arg(slot);
-    }
-    return r;
+    return makeDay({{"9", "0", "予定0", "内容\r\n0"}, {"10", "0", "予定1", "内容\r\n1"}, {"11", "0", "予定2", "内容\r\n2"}});
 }
 
 SiteList goodSites()
@@ -151,12 +130,6 @@ QByteArray hugeBitmapHeader(quint16 bitsPerPixel)
     }
     b.append(QByteArray(16, '\x55'));
     return b;
-}
-
-void openSkin(FormHarness& h, const QString& path)
-{
-    h.services.nextFiles.enqueue(path);
-    ui(*h.form).skinOpen->trigger();
 }
 
 int readFailureMessages(const RecordingServices& services)

@@ -1,8 +1,7 @@
 // Entry editing: the number text of an hour or minute, adding and deleting the
 // entries of a day, and the same through the main window's fields and buttons.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "records/Cp932.h"
 #include "records/RecordCodec.h"
@@ -47,14 +46,6 @@ bool isClearedSlot(const DayRecord& r, int slot)
 {
     return r.hour[slot] == QLatin1String("0") && r.minute[slot] == QLatin1String("0") && r.title[slot].isEmpty() &&
            r.content[slot].isEmpty();
-}
-
-QStringList listTexts(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
 }
 
 void fill(MainForm& form, const QString& hour, const QString& minute, const QString& title, const QString& content)

@@ -5,7 +5,7 @@
 
 #include "ProgramProcess.h"
 
-#include "Clicks.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"

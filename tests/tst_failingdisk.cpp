@@ -5,8 +5,7 @@
 // there but could not be read is never written over: a day or month's marks of
 // such a file take no change, and a refused save of the others is undone.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "records/FileIo.h"
@@ -57,28 +56,7 @@ public:
 
 DayRecord savedDay()
 {
-    DayRecord r;
-    r.hour[0] = QStringLiteral("9");
-    r.minute[0] = QStringLiteral("0");
-    r.title[0] = QStringLiteral("朝会");
-    r.content[0] = QStringLiteral("週の予定\r\n二行目");
-    return r;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-QStringList listTexts(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
+    return makeDay({{"9", "0", "朝会", "週の予定\r\n二行目"}});
 }
 
 // Types an entry and adds it, as the user does.

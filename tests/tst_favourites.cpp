@@ -2,8 +2,7 @@
 // registers and deletes the ten slots and writes them on every close, and which
 // addresses are handed to the browser.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "widgets/WindowGeometry.h"

@@ -5,7 +5,7 @@
 // a file device would keep in its buffer. Without the right to mount, the test
 // is skipped and says why.
 
-#include "Clicks.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
@@ -153,12 +153,6 @@ Kind kind(const QString& name)
     if (name == QLatin1String("settings"))
         return {writeSettings, QStringLiteral("VAz.dat")};
     return {writeFavourites, QStringLiteral("user/WedSite.dat")};
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 QStringList entriesOf(const QString& dir)

@@ -1,7 +1,7 @@
 // The main window standing up: its controls, the start-up display of today, the
 // selected day read from and written back to its file, and data-directory trouble.
 
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "widgets/Layout.h"
@@ -27,12 +27,6 @@ DayRecord fixtureDay()
         r.content[slot] = QStringLiteral("内容%1\r\n二行目").arg(slot);
     }
     return r;
-}
-
-void clickLine(QListWidget* list, int row)
-{
-    const QRect r = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 } // namespace
@@ -151,9 +145,9 @@ void TestMainForm::listsTheDayAndShowsContent()
 
     // The third line shows slot 2's content: a line's position is its slot.
     MainFormProbe::unsavedDay(f).content[2] = QStringLiteral("slot two");
-    clickLine(list, 2);
+    clickListLine(list, 2);
     QCOMPARE(f.findChild<QPlainTextEdit*>("tMain")->toPlainText(), QStringLiteral("slot two"));
-    clickLine(list, 0);
+    clickListLine(list, 0);
     QCOMPARE(f.findChild<QPlainTextEdit*>("tMain")->toPlainText(), QStringLiteral("内容0\n二行目"));
 }
 

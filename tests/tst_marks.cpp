@@ -1,8 +1,7 @@
 // Day marks: the marks file, the toggle, which cells show their highlight, and
 // the main window reading and writing the marks around every month change.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "records/RecordFile.h"
@@ -18,13 +17,6 @@ namespace {
 QDateTime at(int year, int month, int day)
 {
     return QDateTime(QDate(year, month, day), QTime(8, 59));
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 DayMarks marksOnDisk(const QString& programDir, int year, int month)
@@ -165,7 +157,7 @@ void TestMarks::fileHolds37ValuesInCellOrder()
 void TestMarks::shortFileLeavesTheRestUnmarked()
 {
     ProgramDir dir;
-    writeBytes(dir.file(QStringLiteral("user/check/20004")), QByteArray("\x00\x00\xFF\xFF\x07", 5));
+    QVERIFY(writeBytes(dir.file(QStringLiteral("user/check/20004")), QByteArray("\x00\x00\xFF\xFF\x07", 5)));
     DayMarks marks;
     marks.fill(kMarked);
     QVERIFY(loadMarks(dir.path(), 2000, 4, marks));
@@ -294,7 +286,7 @@ void TestMarks::shortFileOfNextMonthLeavesNoOldMarks()
 {
     ProgramDir dir;
     // January 2001 begins on a Monday: cell 1 shows the first.
-    writeBytes(dir.file(QStringLiteral("user/check/20011")), QByteArray("\x00\x00\xFF\xFF", 4));
+    QVERIFY(writeBytes(dir.file(QStringLiteral("user/check/20011")), QByteArray("\x00\x00\xFF\xFF", 4)));
     FormHarness h(dir.path(), at(2000, 12, 5));
     MainForm& form = h.load();
     release(form, dayCellName(10), Qt::RightButton);

@@ -1,8 +1,7 @@
 // Moving between years, months and days: the stepping rules, and the main
 // window saving the day it leaves and loading the one it reaches.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "widgets/OutlineBox.h"

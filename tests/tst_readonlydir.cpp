@@ -8,9 +8,7 @@
 // directory's write permissions are taken away. As root without the right to
 // mount, that case is skipped.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
-#include "TreeSnapshot.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "records/RecordFile.h"
@@ -88,12 +86,7 @@ private:
 
 DayRecord startDay()
 {
-    DayRecord r;
-    r.hour[0] = QStringLiteral("10");
-    r.minute[0] = QStringLiteral("0");
-    r.title[0] = QStringLiteral("会議");
-    r.content[0] = QStringLiteral("資料\r\n持参");
-    return r;
+    return makeDay({{"10", "0", "会議", "資料\r\n持参"}});
 }
 
 // A program directory with a day, marks and favourites to look at.

@@ -4,8 +4,7 @@
 // the month's marks file, a settings menu choice and a skin in the settings file,
 // a registered or deleted favourite in the favourites file.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "records/RecordFile.h"
@@ -30,16 +29,7 @@ constexpr int kStartTimeoutMs = 10000;
 
 DayRecord twoEntries()
 {
-    DayRecord r;
-    r.hour[0] = QStringLiteral("9");
-    r.minute[0] = QStringLiteral("0");
-    r.title[0] = QStringLiteral("朝会");
-    r.content[0] = QStringLiteral("週の予定");
-    r.hour[1] = QStringLiteral("13");
-    r.minute[1] = QStringLiteral("30");
-    r.title[1] = QStringLiteral("打合せ");
-    r.content[1] = QStringLiteral("資料");
-    return r;
+    return makeDay({{"9", "0", "朝会", "週の予定"}, {"13", "30", "打合せ", "資料"}});
 }
 
 DayRecord dayOnDisk(const ProgramDir& dir, DayDate date)

@@ -3,7 +3,7 @@
 // back at the next start, and every failure after the file dialog is silent
 // and keeps what was done before it.
 
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 
@@ -82,12 +82,6 @@ struct SkinDirs {
     ProgramDir program;
     QTemporaryDir elsewhere;
 };
-
-void openSkin(FormHarness& h, const QString& path)
-{
-    h.services.nextFiles.enqueue(path);
-    ui(*h.form).skinOpen->trigger();
-}
 
 } // namespace
 

@@ -1,7 +1,7 @@
 // The main window's settings menu and settings file, its reminders, the
 // start-up notice and the previous-day cleanup, driven through MainForm.
 
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "widgets/Layout.h"
@@ -58,11 +58,6 @@ void writeDayFiles(const QString& programDir, const QStringList& lines)
                  line.section(QLatin1Char(' '), 1));
     for (auto it = days.cbegin(); it != days.cend(); ++it)
         QVERIFY(saveDay(programDir, dayOf(it.key()), it.value()).ok());
-}
-
-void writeSettings(const ProgramDir& dir, const SettingsRecord& s)
-{
-    QVERIFY(writeSettingsFile(dir.path(), s).ok());
 }
 
 SettingsRecord readBack(const ProgramDir& dir)
@@ -189,7 +184,7 @@ void TestTimedForm::marksFromStoredFlags()
     s.notifyAtStart = flags[1];
     s.deletePrevDay = flags[2];
     s.compactView = flags[3];
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
@@ -229,7 +224,7 @@ void TestTimedForm::itemClickTogglesMarkAndFlag()
                                     : item == QLatin1String("check2") ? &SettingsRecord::notifyAtStart
                                                                       : &SettingsRecord::deletePrevDay;
     s.*field = stored;
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
@@ -342,7 +337,7 @@ void TestTimedForm::failedSettingsWriteIsReported()
     before.lastYear = 2026;
     before.lastMonth = 12;
     before.lastDay = 19;
-    writeSettings(dir, before);
+    QVERIFY(writeSettings(dir, before));
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
@@ -542,7 +537,7 @@ void TestTimedForm::firstTickWhileTheNoticeIsOpen()
     writeDayFiles(dir.path(), {"2026-12-20 9:0 朝会"});
     SettingsRecord s;
     s.notifyAtStart = kFlagOn;
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), when("2026-12-20 09:00:10"));
     qsizetype shownWhileNoticeOpen = -1;
@@ -585,7 +580,7 @@ void TestTimedForm::startupNotice()
     writeDayFiles(dir.path(), files);
     SettingsRecord s;
     s.notifyAtStart = flag;
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
     FormHarness h(dir.path(), when("2026-12-20 08:00:00"));
     h.load();
 
@@ -645,7 +640,7 @@ void TestTimedForm::previousDayCleanup()
     SettingsRecord s;
     s.deletePrevDay = flag;
     setLastExitDate(s, lastExit);
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), QDateTime(today, QTime(8, 0)));
     h.load();
@@ -662,7 +657,7 @@ void TestTimedForm::cleanupFailureIsSilent()
     SettingsRecord s;
     s.deletePrevDay = kFlagOn;
     setLastExitDate(s, QDate(2026, 12, 5));
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), when("2026-12-06 08:00:00"));
     MainForm& form = h.load();

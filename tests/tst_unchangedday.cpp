@@ -1,8 +1,7 @@
 // Leaving a day that is as it was read writes nothing: its file stays as it is
 // on disk, whatever it holds; a changed day is written as before.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
@@ -20,24 +19,7 @@ const QByteArray kTail("\x07\x00tail", 6);
 
 DayRecord storedDay()
 {
-    DayRecord r;
-    r.hour[0] = QStringLiteral("10");
-    r.minute[0] = QStringLiteral("30");
-    r.title[0] = QStringLiteral("歯医者");
-    r.content[0] = QStringLiteral("保険証\r\n診察券");
-    return r;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return makeDay({{"10", "30", "歯医者", "保険証\r\n診察券"}});
 }
 
 // Leaves the start day the way `how` names: a day cell, a calendar button or the

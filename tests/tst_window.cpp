@@ -2,8 +2,7 @@
 // drag by the background, T, Mini, Ex, the tray icon and its notifications,
 // the tray menu, compact mode and the about box.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "widgets/Layout.h"
