@@ -4,6 +4,7 @@
 // the month's marks file, a settings menu choice and a skin in the settings file,
 // a registered or deleted favourite in the favourites file.
 
+#include "ProgramProcess.h"
 #include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
@@ -18,14 +19,13 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
 const DayDate kToday{2026, 12, 20};
-constexpr int kStartTimeoutMs = 10000;
 
 DayRecord twoEntries()
 {
@@ -204,19 +204,16 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
 void TestSavedAtOnce::killedAfterAnAddAndAMarkLosesNeither()
 {
     ProgramDir dir;
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(ZZ_SAVEDATONCE_HOST), {dir.path()});
-    QVERIFY(host.waitForStarted(kStartTimeoutMs));
-    while (!host.canReadLine() && host.state() == QProcess::Running)
-        host.waitForReadyRead(kStartTimeoutMs);
-    QCOMPARE(host.readLine(), QByteArray("ready\n"));
+    QTemporaryDir runtime;
+    ProgramProcess program(dir.path(), runtime.path(), QDateTime(QDate(2026, 12, 20), QTime(8, 59)));
+    QVERIFY(program.waitUntilReady());
+    QVERIFY(program.command(QStringLiteral("text 保険証")));
+    QVERIFY(program.command(QStringLiteral("add 14 15 歯医者")));
+    QVERIFY(program.command(QStringLiteral("mark %1").arg(markerCell(monthCaptions(2026, 12), 24))));
+    QVERIFY(program.messages().isEmpty());
 
-    host.kill();
-    QVERIFY(host.waitForFinished(kStartTimeoutMs));
-    QCOMPARE(host.exitStatus(), QProcess::CrashExit);
+    program.signal(SIGKILL);
+    QVERIFY(program.endsBySignal());
 
     const DayRecord day = dayOnDisk(dir, kToday);
     QCOMPARE(day.hour[0], QStringLiteral("14"));
