@@ -341,8 +341,6 @@ public:
         return m_harness->load();
     }
     FormHarness& harness() { return *m_harness; }
-    MainForm& form() { return *m_harness->form; }
-    RecordingServices& services() { return m_harness->services; }
 
 private:
     std::unique_ptr<ProgramDir> m_dir;

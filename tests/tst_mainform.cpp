@@ -4,7 +4,6 @@
 #include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
-#include "widgets/Layout.h"
 #include "widgets/OutlineBox.h"
 #include "records/RecordFile.h"
 
@@ -52,16 +51,23 @@ void TestMainForm::controlsAreNamedAndPlaced_data()
     QTest::addColumn<QRect>("pixels");
     QTest::addColumn<QString>("toolTip");
 
-    auto px = [](layout::Twips t) {
-        const layout::Pixels p = layout::toPixels(t);
-        return QRect(p.left, p.top, p.width, p.height);
-    };
-    for (const layout::HotArea& h : layout::kMainHotAreas)
-        QTest::newRow(h.name) << QString::fromUtf8(h.name) << px(h.rect) << QString::fromUtf8(h.toolTip);
+    QTest::newRow("T") << "T" << QRect(376, 8, 17, 17) << QStringLiteral("中央へ移動");
+    QTest::newRow("Mini") << "Mini" << QRect(392, 8, 17, 17) << QStringLiteral("最小化");
+    QTest::newRow("Ex") << "Ex" << QRect(416, 8, 17, 17) << QStringLiteral("終了");
+    QTest::newRow("Ver") << "Ver" << QRect(352, 8, 17, 17) << QStringLiteral("バージョン情報");
+    QTest::newRow("bt1(0)") << "bt1(0)" << QRect(18, 21, 15, 15) << QStringLiteral("年-1");
+    QTest::newRow("bt1(1)") << "bt1(1)" << QRect(80, 21, 15, 15) << QStringLiteral("年+1");
+    QTest::newRow("bt2(0)") << "bt2(0)" << QRect(108, 21, 15, 15) << QStringLiteral("月-1");
+    QTest::newRow("bt2(1)") << "bt2(1)" << QRect(158, 21, 15, 15) << QStringLiteral("月+1");
+    QTest::newRow("Wed") << "Wed" << QRect(16, 224, 57, 17) << QString();
+    QTest::newRow("cSet") << "cSet" << QRect(80, 224, 57, 17) << QString();
+    QTest::newRow("Command3") << "Command3" << QRect(312, 216, 57, 17) << QStringLiteral("予定を全て削除");
+    QTest::newRow("Command2") << "Command2" << QRect(376, 216, 57, 17) << QStringLiteral("予定を削除");
+    QTest::newRow("Command1") << "Command1" << QRect(376, 256, 57, 17) << QStringLiteral("予定の追加");
     QTest::newRow("lblDay(0)") << "lblDay(0)" << QRect(16, 72, 17, 17) << "";
-    QTest::newRow("lblDay(36)") << "lblDay(36)" << px(layout::dayCell(36)) << "";
+    QTest::newRow("lblDay(36)") << "lblDay(36)" << QRect(40, 192, 17, 17) << "";
     QTest::newRow("sList") << "sList" << QRect(192, 32, 241, 88) << "";
-    QTest::newRow("Text1") << "Text1" << px(layout::kText1) << "";
+    QTest::newRow("Text1") << "Text1" << QRect(192, 286, 241, 49) << "";
 }
 
 void TestMainForm::controlsAreNamedAndPlaced()

@@ -4,7 +4,6 @@
 #include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
-#include "widgets/Layout.h"
 #include "app/MonthGrid.h"
 #include "records/FileIo.h"
 #include "records/RecordFile.h"
@@ -255,8 +254,7 @@ void TestTimedForm::cSetPopsUpTheMenuAtThePointer()
     MainForm& form = h.load();
     auto* cSet = form.findChild<HotArea*>(QStringLiteral("cSet"));
     QVERIFY(cSet);
-    const layout::Pixels p = layout::toPixels(layout::Twips{1200, 3360, 855, 255});
-    QCOMPARE(cSet->geometry(), QRect(p.left, p.top, p.width, p.height));
+    QCOMPARE(cSet->geometry(), QRect(80, 224, 57, 17));
 
     const QPoint pointer = cSet->mapToGlobal(cSet->rect().center());
     QCursor::setPos(pointer);
@@ -307,8 +305,8 @@ void TestTimedForm::check4SetsCompactOrFullWithoutCentring()
     ProgramDir dir;
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    const QSize full(layout::toPixels(layout::kFullSize.width), layout::toPixels(layout::kFullSize.height));
-    const QSize compact(layout::toPixels(layout::kCompactSize.width), layout::toPixels(layout::kCompactSize.height));
+    const QSize full(448, 345);
+    const QSize compact(188, 245);
     QCOMPARE(form.size(), full);
     form.move(40, 30);
 
@@ -370,6 +368,8 @@ void TestTimedForm::unreadableSettingsFileIsReported()
     QCOMPARE(reported, 1);
 }
 
+// The next tick comes at the next minute's start and a tenth of a second after
+// it, so that it never lands just before the minute it is for.
 void TestTimedForm::timerChecksAtEachMinutesStart()
 {
     ProgramDir dir;
@@ -378,14 +378,14 @@ void TestTimedForm::timerChecksAtEachMinutesStart()
     QCOMPARE(ui(form).checkT->timerType(), Qt::PreciseTimer);
     waitForFirstTick(form);
     QVERIFY(ui(form).checkT->isActive());
-    QCOMPARE(ui(form).checkT->interval(), millisecondsToNextMinute(QTime(8, 59, 0)));
+    QCOMPARE(ui(form).checkT->interval(), 60100);
 
     h.clock.set(QDateTime(QDate(2026, 12, 20), QTime(9, 0, 0, 250)));
     tick(form);
-    QCOMPARE(ui(form).checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 0, 250)));
+    QCOMPARE(ui(form).checkT->interval(), 59850);
     h.clock.set(QDateTime(QDate(2026, 12, 20), QTime(9, 0, 59, 990)));
     tick(form);
-    QCOMPARE(ui(form).checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 59, 990)));
+    QCOMPARE(ui(form).checkT->interval(), 110);
     QVERIFY(ui(form).checkT->isActive());
 }
 

@@ -38,11 +38,15 @@ void leave(FormHarness& h, const QString& how)
 class TestUnchangedDay : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
     void unchangedDayKeepsItsFile_data();
     void unchangedDayKeepsItsFile();
     void changedDayIsWritten_data();
     void changedDayIsWritten();
     void unchangedOldFormDayStaysFound();
+private:
+    WindowFixture m_window;
 };
 
 void TestUnchangedDay::unchangedDayKeepsItsFile_data()
@@ -57,12 +61,12 @@ void TestUnchangedDay::unchangedDayKeepsItsFile_data()
 void TestUnchangedDay::unchangedDayKeepsItsFile()
 {
     QFETCH(QString, how);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const QByteArray onDisk = records::encode(storedDay()) + kTail;
     QVERIFY(writeBytes(dir.file(kDayFile), onDisk));
 
-    FormHarness h(dir.path(), kStart);
-    h.load();
+    m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QCOMPARE(state(*h.form).dayRec, storedDay());
     leave(h, how);
 
@@ -78,11 +82,11 @@ void TestUnchangedDay::changedDayIsWritten_data()
 void TestUnchangedDay::changedDayIsWritten()
 {
     QFETCH(QString, how);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     QVERIFY(writeBytes(dir.file(kDayFile), records::encode(storedDay()) + kTail));
 
-    FormHarness h(dir.path(), kStart);
-    h.load();
+    m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     MainFormProbe::unsavedDay(*h.form).title[0] = QStringLiteral("歯医者（予約変更）");
     const DayRecord edited = state(*h.form).dayRec;
     leave(h, how);
@@ -94,21 +98,21 @@ void TestUnchangedDay::changedDayIsWritten()
 // that file: the entries come back on return, and in a later run.
 void TestUnchangedDay::unchangedOldFormDayStaysFound()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const QString oldForm = dir.file(QStringLiteral("user/") + oldDayFileName({2000, 12, 5}));
     QVERIFY(records::WriteRecord(oldForm, storedDay()).ok());
 
     {
-        FormHarness h(dir.path(), kStart);
-        h.load();
+        m_window.start(kStart);
+        FormHarness& h = m_window.harness();
         QCOMPARE(state(*h.form).dayRec, storedDay());
         release(*h.form, QStringLiteral("bt2(1)"));
         release(*h.form, QStringLiteral("bt2(0)"));
         QCOMPARE(state(*h.form).dayRec, storedDay());
         h.form->close();
     }
-    FormHarness h(dir.path(), kStart);
-    h.load();
+    m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QCOMPARE(state(*h.form).dayRec, storedDay());
     QCOMPARE(bytesOf(oldForm), records::encode(storedDay()));
 }

@@ -5,7 +5,6 @@
 #include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
-#include "widgets/Layout.h"
 #include "widgets/OutlineBox.h"
 #include "widgets/WindowGeometry.h"
 #include "shell/AboutBox.h"
@@ -23,8 +22,8 @@ namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
 
-const QSize kFull(layout::toPixels(layout::kFullSize.width), layout::toPixels(layout::kFullSize.height));
-const QSize kCompact(layout::toPixels(layout::kCompactSize.width), layout::toPixels(layout::kCompactSize.height));
+const QSize kFull(448, 345);
+const QSize kCompact(188, 245);
 
 // A point of the main window's background that no control covers.
 const QPoint kBackground(5, 5);
