@@ -6,11 +6,11 @@
 #include "widgets/LayoutWidgets.h"
 #include "app/MonthGrid.h"
 #include "widgets/OutlineBox.h"
+#include "widgets/ProgramTitle.h"
 #include "widgets/WindowGeometry.h"
 #include "assets/zizidoza.xpm"
 #include "schedule/DayList.h"
 #include "shell/WindowFrame.h"
-#include "shell/BitmapFile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -30,21 +30,9 @@ static void initAssets()
     Q_INIT_RESOURCE(assets);
 }
 
-namespace {
-
-const QString kProgramTitle = QStringLiteral("ZIzidoza");
-
-// The built-in bitmap is decoded only when no skin has given the window one: with
-// a skin in force it would be decoded at every start only to be replaced.
-void ensureBackground(QPixmap& background)
-{
-    if (background.isNull())
-        background = readBitmap(kBuiltInMainBitmap);
-}
-
-} // namespace
-
-MainForm::MainForm(MainFormSeams seams, QWidget* parent) : QWidget(parent), m_seams(std::move(seams))
+MainForm::MainForm(MainFormSeams seams, QWidget* parent)
+    : QWidget(parent), m_seams(std::move(seams)),
+      m_skin({m_seams.programDir, m_seams.sharedSkinDir}, kBuiltInMainBitmap, kBuiltInDialogBitmap)
 {
     initAssets();
     setObjectName(QStringLiteral("MainForm"));
@@ -257,7 +245,7 @@ void MainForm::startUp()
     readFavourites();
     readSettings();
     applySkinInForce();
-    ensureBackground(m_background);
+    m_skin.ensureBackground();
     showSettingMarks();
     applyCompactViewAtStart();
     FileKill();
@@ -296,7 +284,7 @@ void MainForm::writeExitRecords()
 
 void MainForm::setBackground(const QPixmap& bitmap)
 {
-    m_background = bitmap;
+    m_skin.setBackground(bitmap);
     update();
 }
 
@@ -304,7 +292,7 @@ void MainForm::setBackground(const QPixmap& bitmap)
 // built-in bitmap.
 void MainForm::paintEvent(QPaintEvent* event)
 {
-    ensureBackground(m_background);
+    m_skin.ensureBackground();
     QPainter painter(this);
     // Rectangle by rectangle of the region to paint (the window less its opaque
     // controls): each is a plain copy of the bitmap. One draw clipped to the whole
@@ -313,7 +301,7 @@ void MainForm::paintEvent(QPaintEvent* event)
     for (const QRect& part : event->region()) {
         painter.setClipRect(part);
         painter.fillRect(part, palette().color(QPalette::Window));
-        painter.drawPixmap(0, 0, m_background);
+        painter.drawPixmap(0, 0, m_skin.background());
     }
 }
 
@@ -363,15 +351,8 @@ bool MainForm::SaveDay()
     // A day left as it was read or last saved is on disk already; writing it
     // again would cost a flush to disk on every move, and could only replace
     // what the file holds by the same entries (or, after a failed read, by none).
-    if (dayRec == m_dayAsRead)
-        return true;
-    const records::Status status = saveDay(m_seams.programDir, selectedDate(), dayRec);
-    if (status) {
-        m_dayAsRead = dayRec;
-        return true;
-    }
-    reportFileFailure(QStringLiteral("予定を保存できませんでした。"), status.path(), status.reason());
-    return false;
+    return saveIfChanged(dayRec, m_dayAsRead, QStringLiteral("予定を保存できませんでした。"),
+                         [this] { return saveDay(m_seams.programDir, selectedDate(), dayRec); });
 }
 
 void MainForm::DayChenge()
@@ -385,8 +366,7 @@ void MainForm::DayChenge()
 // not on an empty screen before it.
 void MainForm::tellUnreadDay()
 {
-    if (!m_dayRead && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("予定を読み込めませんでした。"), m_dayRead.path(), m_dayRead.reason());
+    reportReadFailure(QStringLiteral("予定を読み込めませんでした。"), m_dayRead);
 }
 
 void MainForm::ShowS()
@@ -412,6 +392,12 @@ void MainForm::reportFileFailure(const QString& what, const QString& path, const
     m_seams.services->showMessage(this, what + QStringLiteral("\r\n") + QDir::toNativeSeparators(path) +
                                             QStringLiteral("\r\n") + reason,
                                   kProgramTitle, MessageIcon::None);
+}
+
+void MainForm::reportReadFailure(const QString& what, const records::Status& status)
+{
+    if (!status && !m_dataDirectoryFailed)
+        reportFileFailure(what, status.path(), status.reason());
 }
 
 // The data directories are made when missing, and the program directory is

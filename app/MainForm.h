@@ -15,7 +15,7 @@
 #include "schedule/ReminderMinutes.h"
 #include "shell/SettingsRecord.h"
 #include "shell/Favourites.h"
-#include "shell/Skins.h"
+#include "shell/SkinState.h"
 #include "shell/TrayIcon.h"
 
 #include <QIcon>
@@ -62,7 +62,24 @@ signals:
     void ending();
 
 public:
+    // Brings the window forward, from the tray or the taskbar: a later start of
+    // the program on the same program directory asks for this.
+    void bringForward();
 
+    // Imports the iCalendar text `ics` into the day files and what the window
+    // shows: the selected day's list shows what it gained. For an import handed
+    // over by a command (shell/SingleInstance.h) and for the menu's.
+    ImportSummary importCalendar(const QByteArray& ics);
+
+    // Tests read the run state the window does not show in full through this
+    // probe (tests/WindowFixture.h); they find the controls by object name.
+    friend class MainFormProbe;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
     // State for the run, as the rest of the program names it.
     qint16 nYear = 0;   // displayed year
     qint16 nMonth = 0;  // displayed month, 1 to 12
@@ -86,11 +103,6 @@ public:
     void DayChenge();
     void ShowS();
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
-
-private:
     void createControls();
     void createMenus();
 
@@ -105,13 +117,21 @@ private:
     DayDate selectedDate() const;
     // Tells the user a file could not be written or read, with the file and the reason.
     void reportFileFailure(const QString& what, const QString& path, const QString& reason);
+    // Tells the user that a file could not be read, unless the data directory's
+    // failure was told at start-up already: one message for one fault.
+    void reportReadFailure(const QString& what, const records::Status& status);
+    // Writes `current` with `save` when it differs from `asSaved`, the copy as
+    // read or last written, and remembers it; on failure tells the user `what`
+    // with the file and the reason, and returns false. Unchanged, nothing is written.
+    template <class Record, class Save>
+    bool saveIfChanged(const Record& current, Record& asSaved, const QString& what, Save save);
     void ensureDataDirectories();
 
     void sListClicked();
     void tellUnreadDay(); // the failure to read the selected day, when it failed
 
     MainFormSeams m_seams;
-    QPixmap m_background;
+    SkinState m_skin;
     DayRecord m_dayAsRead; // dayRec as last read or saved: tells whether the day changed
     // How reading the selected day went. A day whose file could not be read is
     // read-only: changing it is refused, since its file is never written over.
@@ -120,7 +140,6 @@ private:
     QString m_dataDirectoryReason;
     bool m_ended = false;
 
-public:
     // Controls, named as the rest of the program names them.
     QLabel* lblYear = nullptr;
     QLabel* lblMonth = nullptr;
@@ -166,7 +185,6 @@ public:
     QAction* VerJ = nullptr;
     QAction* Qu = nullptr;
 
-private:
     // ---- Entry editing, travel and day marks (MainFormEditing.cpp) ----
     void wireEditing();
     void readMarks();  // start-up: the displayed month's marks, and the cells highlighted
@@ -261,35 +279,13 @@ private:
     void QuClicked();
     void NomalClicked();
     void skinOpenClicked();
-    // Reads the skin file at `path` into skinRec and applies its bitmaps, the
-    // main window's first; stops silently at the first failure, keeping what was
-    // done before it. The dialog's bitmap is checked (its headers) here and
-    // decoded when the dialog opens.
+    // Applies the skin file at `path` (shell/SkinState.h) and shows its background.
     void applySkinFile(const QString& path);
-    // Decodes the waiting m_dialogBitmapFile into m_dialogBitmap, which stays as
-    // it is when that fails.
-    void decodeWaitingDialogBitmap();
-    SkinFolders skinFolders() const;
-
-    // What a skin change replaces, put back when the change cannot be saved.
-    struct ShownSkin {
-        QPixmap background;
-        QPixmap dialogBitmap;
-        QString dialogBitmapFile;
-        SkinRecord skin;
-    };
-    ShownSkin shownSkin() const;
-    void showSkin(const ShownSkin& shown);
+    void showSkin(const SkinState::Shown& shown); // puts back a skin change that could not be saved
 
     void restoreFromTray(); // shown, in front, with the keyboard focus
 
     SiteList siteList;          // the ten favourite sites
-    SkinRecord skinRec;         // the skin file last applied
-    QPixmap m_dialogBitmap;     // background of the favourite-site dialog for the rest of the run
-    // A skin's dialog bitmap whose headers were read when the skin was applied,
-    // waiting to be decoded when the dialog opens or another skin's takes its
-    // place. Empty when none waits.
-    QString m_dialogBitmapFile;
     QIcon m_trayIconImage;      // the icon the tray record points to
     NotifyIconData m_trayRecord; // the tray icon record, from start-up to exit
 
@@ -306,14 +302,18 @@ private:
     // import writes it as every change is written, at once, and the list shows it.
     DayStore shownDayStore();
     void showImportedLines(); // the selected day's list, after an import added to it
-
-public:
-    // Brings the window forward, from the tray or the taskbar: a later start of
-    // the program on the same program directory asks for this.
-    void bringForward();
-
-    // Imports the iCalendar text `ics` into the day files and what the window
-    // shows: the selected day's list shows what it gained. For an import handed
-    // over by a command (shell/SingleInstance.h) and for the menu's.
-    ImportSummary importCalendar(const QByteArray& ics);
 };
+
+template <class Record, class Save>
+bool MainForm::saveIfChanged(const Record& current, Record& asSaved, const QString& what, Save save)
+{
+    if (current == asSaved)
+        return true;
+    const records::Status status = save();
+    if (status) {
+        asSaved = current;
+        return true;
+    }
+    reportFileFailure(what, status.path(), status.reason());
+    return false;
+}

@@ -2,6 +2,7 @@
 
 #include "widgets/ClickLabel.h"
 #include "widgets/LayoutWidgets.h"
+#include "widgets/ProgramTitle.h"
 #include "app/MonthGrid.h"
 #include "schedule/DayList.h"
 #include "schedule/EntryEditing.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-const QString kMessageTitle = QStringLiteral("ZIzidoza");
 const QString kUnreadDayUnchangeable = QStringLiteral("この日の予定は読み込めなかったため、変更できません。");
 const QString kUnreadMarksUnchangeable = QStringLiteral("この月の印は読み込めなかったため、変更できません。");
 
@@ -44,7 +44,7 @@ void MainForm::command1Released()
     const EntryInput input{sHour->text(), sMinute->text(), sTitle->text(), Text1->toPlainText()};
     const AddResult result = addEntry(dayRec, input);
     if (result != AddResult::Added) {
-        m_seams.services->showMessage(this, addRefusalMessage(result, input), kMessageTitle, MessageIcon::None);
+        m_seams.services->showMessage(this, addRefusalMessage(result, input), kProgramTitle, MessageIcon::None);
         return;
     }
     if (!saveDayChange())
@@ -167,8 +167,7 @@ void MainForm::readMarks()
 {
     m_marksRead = loadMarks(m_seams.programDir, nYear, nMonth, dayCheck);
     m_marksAsRead = dayCheck;
-    if (!m_marksRead && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("印を読み込めませんでした。"), m_marksRead.path(), m_marksRead.reason());
+    reportReadFailure(QStringLiteral("印を読み込めませんでした。"), m_marksRead);
     refreshMarks();
 }
 
@@ -181,15 +180,8 @@ void MainForm::writeMarks()
 // as unmarked): only changed marks cost a write.
 bool MainForm::saveMarksOfMonth()
 {
-    if (dayCheck == m_marksAsRead)
-        return true;
-    const records::Status status = saveMarks(m_seams.programDir, nYear, nMonth, dayCheck);
-    if (status) {
-        m_marksAsRead = dayCheck;
-        return true;
-    }
-    reportFileFailure(QStringLiteral("印を保存できませんでした。"), status.path(), status.reason());
-    return false;
+    return saveIfChanged(dayCheck, m_marksAsRead, QStringLiteral("印を保存できませんでした。"),
+                         [this] { return saveMarks(m_seams.programDir, nYear, nMonth, dayCheck); });
 }
 
 // An opaque cell shows the cyan of its palette; a transparent one the background.

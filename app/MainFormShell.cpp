@@ -1,8 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/BuiltInAssets.h"
 #include "widgets/ClickLabel.h"
-#include "shell/BitmapFile.h"
+#include "widgets/ProgramTitle.h"
 #include "shell/SiteDialog.h"
 #include "shell/AboutBox.h"
 #include "shell/WindowsShim.h"
@@ -13,20 +12,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-namespace {
-
-const QString kMessageTitle = QStringLiteral("ZIzidoza");
-
-// Skin bitmaps are Windows bitmaps, whatever their names say.
-bool loadBitmap(const std::optional<QString>& path, QPixmap& bitmap)
-{
-    if (!path)
-        return false;
-    bitmap = readBitmap(*path);
-    return !bitmap.isNull();
-}
-
-} // namespace
 
 void MainForm::wireShell()
 {
@@ -48,8 +33,7 @@ void MainForm::wireShell()
 void MainForm::readFavourites()
 {
     const records::Status status = loadFavourites(m_seams.programDir, siteList);
-    if (!status && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("お気に入りを読み込めませんでした。"), status.path(), status.reason());
+    reportReadFailure(QStringLiteral("お気に入りを読み込めませんでした。"), status);
     for (int i = 0; i < kSiteCount; ++i)
         Site[i]->setText(siteCaption(siteList[i]));
 }
@@ -190,38 +174,24 @@ void MainForm::SiteClicked(int index)
 
 void MainForm::sdClicked()
 {
-    // Decoded when the dialog first needs them: the skin's bitmap, else the
-    // built-in face.
-    decodeWaitingDialogBitmap();
-    if (m_dialogBitmap.isNull())
-        m_dialogBitmap = readBitmap(kBuiltInDialogBitmap);
-    SiteDialog dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenArea(), this);
+    SiteDialog dialog(siteList, m_seams.programDir, m_skin.dialogBitmap(), m_seams.services->screenArea(), this);
     connect(&dialog, &SiteDialog::siteCaptionChanged, this,
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
     connect(&dialog, &SiteDialog::saveFailed, this, [this](const QString& path, const QString& reason) {
         reportFileFailure(QStringLiteral("お気に入りを保存できませんでした。"), path, reason);
     });
     connect(&dialog, &SiteDialog::registrationRefused, this, [this, &dialog](const QString& message) {
-        m_seams.services->showMessage(&dialog, message, kMessageTitle, MessageIcon::None);
+        m_seams.services->showMessage(&dialog, message, kProgramTitle, MessageIcon::None);
     });
     dialog.exec();
 }
 
-// The normal skin's bitmaps come from the skin folder; where one cannot be read
-// the built-in one takes its place, which is what the normal skin looks like.
 void MainForm::NomalClicked()
 {
-    const ShownSkin before = shownSkin();
+    const SkinState::Shown before = m_skin.shown();
     settings.useSkin = kFlagOff;
-    QPixmap main;
-    if (!loadBitmap(normalMainBitmapPath(skinFolders()), main))
-        main = readBitmap(kBuiltInMainBitmap);
-    setBackground(main);
-    QPixmap dialog;
-    if (!loadBitmap(normalDialogBitmapPath(skinFolders()), dialog))
-        dialog = readBitmap(kBuiltInDialogBitmap);
-    m_dialogBitmap = dialog;
-    m_dialogBitmapFile.clear();
+    m_skin.applyNormalSkin();
+    update();
     if (!saveSettingsChoice())
         showSkin(before);
 }
@@ -233,7 +203,7 @@ void MainForm::skinOpenClicked()
         m_seams.services->chooseFileToOpen(this, QString::fromUtf8(kSkinFileFilter));
     if (!chosen || chosen->isEmpty())
         return;
-    const ShownSkin before = shownSkin();
+    const SkinState::Shown before = m_skin.shown();
     settings.useSkin = kFlagOn;
     settings.skinPath = QFileInfo(*chosen).absoluteFilePath();
     applySkinFile(settings.skinPath);
@@ -241,46 +211,14 @@ void MainForm::skinOpenClicked()
         showSkin(before);
 }
 
-MainForm::ShownSkin MainForm::shownSkin() const
+void MainForm::showSkin(const SkinState::Shown& shown)
 {
-    return {m_background, m_dialogBitmap, m_dialogBitmapFile, skinRec};
-}
-
-void MainForm::showSkin(const ShownSkin& shown)
-{
-    setBackground(shown.background);
-    m_dialogBitmap = shown.dialogBitmap;
-    m_dialogBitmapFile = shown.dialogBitmapFile;
-    skinRec = shown.skin;
+    m_skin.show(shown);
+    update();
 }
 
 void MainForm::applySkinFile(const QString& path)
 {
-    if (!readSkinFile(path, skinRec))
-        return;
-    QPixmap main;
-    if (!loadBitmap(skinBitmapPath(skinFolders(), skinRec.mainBitmap), main))
-        return;
-    setBackground(main);
-    // Only the favourite-site dialog shows this one: its pixels wait until it opens.
-    const std::optional<QString> dialog = skinBitmapPath(skinFolders(), skinRec.dialogBitmap);
-    if (!dialog || !hasBitmapHeader(*dialog))
-        return;
-    decodeWaitingDialogBitmap();
-    m_dialogBitmapFile = *dialog;
-}
-
-SkinFolders MainForm::skinFolders() const
-{
-    return {m_seams.programDir, m_seams.sharedSkinDir};
-}
-
-void MainForm::decodeWaitingDialogBitmap()
-{
-    if (m_dialogBitmapFile.isEmpty())
-        return;
-    const QPixmap bitmap = readBitmap(m_dialogBitmapFile);
-    if (!bitmap.isNull())
-        m_dialogBitmap = bitmap;
-    m_dialogBitmapFile.clear();
+    m_skin.applySkinFile(path);
+    update();
 }

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "widgets/ClickLabel.h"
+#include "widgets/ProgramTitle.h"
 #include "schedule/PreviousDay.h"
 #include "schedule/Reminders.h"
 #include "schedule/StartupNotice.h"
@@ -14,7 +15,6 @@
 
 namespace {
 
-const QString kReminderTitle = QStringLiteral("ZIzidoza");
 const QString kStartupNoticeTitle = QStringLiteral("今日の予定");
 
 } // namespace
@@ -44,8 +44,7 @@ void MainForm::readSettings()
 {
     const records::Status status = readSettingsFile(m_seams.programDir, settings);
     m_settingsOnDisk = settings;
-    if (!status && !m_dataDirectoryFailed)
-        reportFileFailure(QStringLiteral("設定を読み込めませんでした。"), status.path(), status.reason());
+    reportReadFailure(QStringLiteral("設定を読み込めませんでした。"), status);
 }
 
 void MainForm::showSettingMarks()
@@ -155,6 +154,6 @@ void MainForm::showDueReminders()
         return;
     m_showingReminders = true;
     while (!m_dueReminders.isEmpty())
-        m_seams.services->showMessage(this, m_dueReminders.takeFirst(), kReminderTitle, MessageIcon::Information);
+        m_seams.services->showMessage(this, m_dueReminders.takeFirst(), kProgramTitle, MessageIcon::Information);
     m_showingReminders = false;
 }

@@ -8,8 +8,7 @@
 // deletes is taken back, untimed, before the next. One window per benchmark
 // serves all its repetitions, as in a running program.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "bench/DayFixtures.h"
@@ -50,25 +49,25 @@ struct EditingFixture {
 
     void typeEntry()
     {
-        form().sHour->setText(QStringLiteral("14"));
-        form().sMinute->setText(QStringLiteral("15"));
-        form().sTitle->setText(QStringLiteral("歯医者"));
-        form().Text1->setPlainText(QStringLiteral("保険証\n診察券"));
+        ui(form()).sHour->setText(QStringLiteral("14"));
+        ui(form()).sMinute->setText(QStringLiteral("15"));
+        ui(form()).sTitle->setText(QStringLiteral("歯医者"));
+        ui(form()).Text1->setPlainText(QStringLiteral("保険証\n診察券"));
     }
     void add()
     {
         typeEntry();
-        click(form().Command1);
+        click(form().findChild<HotArea*>("Command1"));
         settle();
     }
     void selectLastLine()
     {
-        clickListLine(form().sList, form().sList->count() - 1);
+        clickListLine(ui(form()).sList, ui(form()).sList->count() - 1);
         settle();
     }
     void deleteSelected()
     {
-        click(form().Command2);
+        click(form().findChild<HotArea*>("Command2"));
         settle();
     }
 
@@ -93,16 +92,16 @@ EditingFixture& fixtureFor(const char* benchmark)
 void addEntry(benchmark::State& state)
 {
     EditingFixture& f = fixtureFor("addEntry");
-    const int entries = f.form().nCount;
+    const int entries = MainFormProbe::state(f.form()).nCount;
     for (auto _ : state) {
         state.PauseTiming();
         f.typeEntry();
         EditingFixture::settle();
         state.ResumeTiming();
-        EditingFixture::click(f.form().Command1);
+        EditingFixture::click(f.form().findChild<HotArea*>("Command1"));
         EditingFixture::settle();
         state.PauseTiming();
-        if (f.form().nCount != entries + 1)
+        if (MainFormProbe::state(f.form()).nCount != entries + 1)
             state.SkipWithError("the entry was not added");
         f.selectLastLine();
         f.deleteSelected();
@@ -113,7 +112,7 @@ void addEntry(benchmark::State& state)
 void deleteEntry(benchmark::State& state)
 {
     EditingFixture& f = fixtureFor("deleteEntry");
-    const int entries = f.form().nCount;
+    const int entries = MainFormProbe::state(f.form()).nCount;
     for (auto _ : state) {
         state.PauseTiming();
         f.add();
@@ -121,7 +120,7 @@ void deleteEntry(benchmark::State& state)
         state.ResumeTiming();
         f.deleteSelected();
         state.PauseTiming();
-        if (f.form().nCount != entries)
+        if (MainFormProbe::state(f.form()).nCount != entries)
             state.SkipWithError("the entry was not deleted");
         state.ResumeTiming();
     }
@@ -130,7 +129,7 @@ void deleteEntry(benchmark::State& state)
 void toggleMark(benchmark::State& state)
 {
     EditingFixture& f = fixtureFor("toggleMark");
-    ClickLabel* cell = f.form().lblDay[cellOfDay(f.form(), kMarkedDay)];
+    ClickLabel* cell = ui(f.form()).lblDay[cellOfDay(f.form(), kMarkedDay)];
     bool marked = false;
     for (auto _ : state) {
         EditingFixture::click(cell, Qt::RightButton);

@@ -13,7 +13,7 @@
 // benchmark serves all its repetitions, so each change is one of a running
 // program, not the first of a new window.
 
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "bench/DayFixtures.h"
@@ -67,7 +67,7 @@ struct TravelFixture {
 
     static ClickLabel* cellShowing(MainForm& form, int day)
     {
-        for (ClickLabel* cell : form.lblDay)
+        for (ClickLabel* cell : ui(form).lblDay)
             if (cell->text() == QString::number(day))
                 return cell;
         return nullptr;
@@ -107,7 +107,7 @@ TravelFixture& fixtureFor(const char* benchmark, Shape shape)
 // writes the file. Unchanged, the save has nothing to write.
 void editDay(MainForm& form)
 {
-    QString& heading = form.dayRec.title[0];
+    QString& heading = MainFormProbe::unsavedDay(form).title[0];
     heading = heading.endsWith(QLatin1Char('*')) ? heading.chopped(1) : heading + QLatin1Char('*');
 }
 
@@ -127,7 +127,7 @@ void dayChange(benchmark::State& state)
         TravelFixture::settle();
     }
     state.counters["paints"] = benchmark::Counter(fixture.counter.paints, benchmark::Counter::kAvgIterations);
-    if (fixture.harness.form->nDay != (fixture.atFirst ? kFirstDay : kSecondDay))
+    if (MainFormProbe::state(*fixture.harness.form).nDay != (fixture.atFirst ? kFirstDay : kSecondDay))
         state.SkipWithError("the click did not select the day");
 }
 
@@ -145,11 +145,11 @@ void monthChange(benchmark::State& state)
             state.ResumeTiming();
         }
         fixture.forward = !fixture.forward;
-        TravelFixture::click(form.bt2[fixture.forward ? 1 : 0]);
+        TravelFixture::click(form.findChild<HotArea*>(fixture.forward ? "bt2(1)" : "bt2(0)"));
         TravelFixture::settle();
     }
     state.counters["paints"] = benchmark::Counter(fixture.counter.paints, benchmark::Counter::kAvgIterations);
-    if (form.nMonth != (fixture.forward ? startMonth + 1 : startMonth))
+    if (MainFormProbe::state(form).nMonth != (fixture.forward ? startMonth + 1 : startMonth))
         state.SkipWithError("the button did not change the month");
 }
 

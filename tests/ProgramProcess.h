@@ -70,6 +70,12 @@ public:
         return m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0;
     }
 
+    // True when the process was ended by a signal.
+    bool endsBySignal(int milliseconds = 15000)
+    {
+        return m_process.waitForFinished(milliseconds) && m_process.exitStatus() == QProcess::CrashExit;
+    }
+
     bool running() const { return m_process.state() == QProcess::Running; }
     // Every line read so far.
     const QStringList& lines() const { return m_lines; }

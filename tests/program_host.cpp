@@ -5,6 +5,7 @@
 // OK. The main window is driven by lines read from standard input, as a user's
 // mouse and keyboard would:
 //
+//   text CONTENT      types CONTENT into Text1, the content of the next entry
 //   add HH MM TITLE   types the entry into sHour, sMinute and sTitle, releases Command1
 //   mark CELL         releases the right button on lblDay(CELL)
 //   list              prints "line TEXT" for each line of sList, in order
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -85,16 +87,19 @@ void run(const QString& command)
     const QStringList words = command.split(QLatin1Char(' '));
     if (!form || words.isEmpty())
         return;
-    if (words[0] == QLatin1String("add") && words.size() >= 4) {
-        form->sHour->setText(words[1]);
-        form->sMinute->setText(words[2]);
-        form->sTitle->setText(words.mid(3).join(QLatin1Char(' ')));
+    if (words[0] == QLatin1String("text") && words.size() >= 2) {
+        form->findChild<QPlainTextEdit*>(QStringLiteral("Text1"))->setPlainText(words.mid(1).join(QLatin1Char(' ')));
+    } else if (words[0] == QLatin1String("add") && words.size() >= 4) {
+        form->findChild<QLineEdit*>(QStringLiteral("sHour"))->setText(words[1]);
+        form->findChild<QLineEdit*>(QStringLiteral("sMinute"))->setText(words[2]);
+        form->findChild<QLineEdit*>(QStringLiteral("sTitle"))->setText(words.mid(3).join(QLatin1Char(' ')));
         release(*form, QStringLiteral("Command1"), Qt::LeftButton);
     } else if (words[0] == QLatin1String("mark") && words.size() == 2) {
         release(*form, QStringLiteral("lblDay(%1)").arg(words[1]), Qt::RightButton);
     } else if (words[0] == QLatin1String("list")) {
-        for (int row = 0; row < form->sList->count(); ++row)
-            printLine(QStringLiteral("line ") + form->sList->item(row)->text());
+        const auto* list = form->findChild<QListWidget*>(QStringLiteral("sList"));
+        for (int row = 0; row < list->count(); ++row)
+            printLine(QStringLiteral("line ") + list->item(row)->text());
     }
 }
 

@@ -2,7 +2,7 @@
 // the autostart entry, its check mark follows the entry whenever the menu opens,
 // and the entry is one the desktop accepts, starting this very program.
 
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "shell/Autostart.h"
 #include "shell/Settings.h"
@@ -18,12 +18,6 @@
 namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(9, 0));
-
-QByteArray readFile(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // desktop-file-validate's verdict on `path`: empty when it passes.
 QString validatorComplaint(const QString& path)
@@ -96,13 +90,13 @@ void TestAutostart::itemIsTheLastAfterASeparator()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    const QList<QAction*> items = form.sett->actions();
+    const QList<QAction*> items = ui(form).sett->actions();
     QVERIFY(items.size() >= 2);
-    QCOMPARE(items.last(), form.loginStart);
+    QCOMPARE(items.last(), ui(form).loginStart);
     QVERIFY(items[items.size() - 2]->isSeparator());
-    QCOMPARE(form.loginStart->text(), QStringLiteral("ログイン時に起動する"));
-    QVERIFY(form.loginStart->isCheckable());
-    QVERIFY(form.loginStart->isVisible());
+    QCOMPARE(ui(form).loginStart->text(), QStringLiteral("ログイン時に起動する"));
+    QVERIFY(ui(form).loginStart->isCheckable());
+    QVERIFY(ui(form).loginStart->isVisible());
 }
 
 void TestAutostart::checkedWritesUncheckedRemoves()
@@ -112,14 +106,14 @@ void TestAutostart::checkedWritesUncheckedRemoves()
     MainForm& form = h.load();
     QVERIFY(!QFileInfo::exists(m_config->path() + QStringLiteral("/autostart")));
 
-    form.loginStart->trigger(); // checks it
-    QVERIFY(form.loginStart->isChecked());
-    const QByteArray written = readFile(entry());
+    ui(form).loginStart->trigger(); // checks it
+    QVERIFY(ui(form).loginStart->isChecked());
+    const QByteArray written = bytesOf(entry());
     QVERIFY(written.startsWith("[Desktop Entry]\n"));
     QCOMPARE(execProgram(written), QCoreApplication::applicationFilePath());
 
-    form.loginStart->trigger(); // unchecks it
-    QVERIFY(!form.loginStart->isChecked());
+    ui(form).loginStart->trigger(); // unchecks it
+    QVERIFY(!ui(form).loginStart->isChecked());
     QVERIFY(!QFileInfo::exists(entry()));
     QVERIFY(h.services.messages.isEmpty());
 }
@@ -132,9 +126,9 @@ void TestAutostart::markFollowsTheEntryEachTimeTheMenuOpens()
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
     const auto openMenu = [&] {
-        form.sett->popup(QPoint(0, 0));
-        const bool checked = form.loginStart->isChecked();
-        form.sett->close();
+        ui(form).sett->popup(QPoint(0, 0));
+        const bool checked = ui(form).loginStart->isChecked();
+        ui(form).sett->close();
         return checked;
     };
     QVERIFY(!openMenu());
@@ -152,13 +146,13 @@ void TestAutostart::settingsFileUntouched()
         MainForm& form = h.load();
         form.close();
     }
-    const QByteArray before = readFile(settingsFilePath(dir.path()));
+    const QByteArray before = bytesOf(settingsFilePath(dir.path()));
     QCOMPARE(before.size(), 18); // 16 bytes of numbers and an empty path's count
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    form.loginStart->trigger();
+    ui(form).loginStart->trigger();
     form.close();
-    QCOMPARE(readFile(settingsFilePath(dir.path())), before);
+    QCOMPARE(bytesOf(settingsFilePath(dir.path())), before);
     QVERIFY(QFileInfo::exists(entry()));
 }
 
@@ -196,7 +190,7 @@ void TestAutostart::entryPassesTheValidator()
 {
     QFETCH(QString, program);
     QVERIFY(enableAutostart(entry(), program).ok());
-    QCOMPARE(execProgram(readFile(entry())), program);
+    QCOMPARE(execProgram(bytesOf(entry())), program);
     if (QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate")).isEmpty())
         QSKIP("desktop-file-validate is not installed (Debian: desktop-file-utils)");
     const QString complaint = validatorComplaint(entry());
@@ -212,8 +206,8 @@ void TestAutostart::failureToWriteIsTold()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    form.loginStart->trigger();
-    QVERIFY(!form.loginStart->isChecked());
+    ui(form).loginStart->trigger();
+    QVERIFY(!ui(form).loginStart->isChecked());
     QCOMPARE(h.services.messages.size(), 1);
     QVERIFY(h.services.messages[0].text.startsWith(QStringLiteral("ログイン時に起動する設定を保存できませんでした。")));
 }

@@ -5,7 +5,7 @@
 // it: no crash, no hang, the value the file holds as far as it holds one, and
 // nothing written, neither to the file nor anywhere else.
 
-#include "TreeSnapshot.h"
+#include "TestData.h"
 
 #include "fuzz/StoredFiles.h"
 #include "records/RecordFile.h"

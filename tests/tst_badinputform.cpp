@@ -4,9 +4,7 @@
 // out is the browser, and only for web addresses), and nothing written outside
 // the program directory.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
-#include "TreeSnapshot.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "schedule/DayList.h"
@@ -35,12 +33,6 @@ constexpr int kHugeSide = 20000;
 // A skin may cost a few bitmaps of the window's size, never the gigabytes a
 // hostile header declares.
 constexpr long kMostMemoryGrowthKb = 200 * 1024;
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 long peakMemoryKb()
 {
@@ -78,22 +70,9 @@ struct Place {
     QString outside = root.path() + QStringLiteral("/outside");
 };
 
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
 DayRecord goodDay()
 {
-    DayRecord r;
-    for (int slot = 0; slot < 3; ++slot) {
-        r.hour[slot] = QString::number(9 + slot);
-        r.minute[slot] = QStringLiteral("0");
-        r.title[slot] = QStringLiteral("予定%1").arg(slot);
-        r.content[slot] = QStringLiteral("内容\r\n%1").arg(slot);
-    }
-    return r;
+    return makeDay({{"9", "0", "予定0", "内容\r\n0"}, {"10", "0", "予定1", "内容\r\n1"}, {"11", "0", "予定2", "内容\r\n2"}});
 }
 
 SiteList goodSites()
@@ -151,12 +130,6 @@ QByteArray hugeBitmapHeader(quint16 bitsPerPixel)
     }
     b.append(QByteArray(16, '\x55'));
     return b;
-}
-
-void openSkin(FormHarness& h, const QString& path)
-{
-    h.services.nextFiles.enqueue(path);
-    h.form->skinOpen->trigger();
 }
 
 int readFailureMessages(const RecordingServices& services)
@@ -218,14 +191,14 @@ void TestBadInputForm::startsOnDamagedFiles()
     MainForm& form = h.load();
     QVERIFY(timer.elapsed() < kNoHangMs);
     QCOMPARE(readFailureMessages(h.services), 0);
-    QCOMPARE(form.sList->count(), listLines(expectedDay).size());
+    QCOMPARE(ui(form).sList->count(), listLines(expectedDay).size());
 
     // Usable: a month forward and back, a look at the favourites menu.
     release(form, QStringLiteral("bt2(1)"));
     release(form, QStringLiteral("bt2(0)"));
-    QCOMPARE(form.nMonth, 12);
-    QCOMPARE(form.sList->count(), listLines(expectedDay).size());
-    for (QAction* site : form.Site)
+    QCOMPARE(state(form).nMonth, 12);
+    QCOMPARE(ui(form).sList->count(), listLines(expectedDay).size());
+    for (QAction* site : ui(form).Site)
         QVERIFY(!site->text().isNull());
     form.close();
     QCOMPARE(h.services.ended, 1);
@@ -275,8 +248,8 @@ void TestBadInputForm::favouriteAddresses()
 
     FormHarness h(place.program, kStart);
     MainForm& form = h.load();
-    QCOMPARE(form.Site[3]->text(), QStringLiteral("試し"));
-    form.Site[3]->trigger();
+    QCOMPARE(ui(form).Site[3]->text(), QStringLiteral("試し"));
+    ui(form).Site[3]->trigger();
 
     if (opened.isEmpty())
         QVERIFY2(h.services.openedUrls.isEmpty(), qPrintable(h.services.openedUrls.value(0).toString()));
@@ -351,7 +324,7 @@ void TestBadInputForm::hostileSkins()
     form.close();
     FormHarness next(place.program, kStart);
     MainForm& again = next.load();
-    QCOMPARE(again.settings.skinPath, hostile);
+    QCOMPARE(state(again).settings.skinPath, hostile);
     QVERIFY(next.services.messages.isEmpty());
     QCOMPARE(place.besideTheProgram(), beside);
 }
@@ -381,10 +354,10 @@ void TestBadInputForm::linkedDataFilesAreReadNeverWritten()
 
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    QCOMPARE(form.sList->count(), 1);
-    form.sHour->setText(QStringLiteral("14"));
-    form.sMinute->setText(QStringLiteral("15"));
-    form.sTitle->setText(QStringLiteral("歯医者"));
+    QCOMPARE(ui(form).sList->count(), 1);
+    ui(form).sHour->setText(QStringLiteral("14"));
+    ui(form).sMinute->setText(QStringLiteral("15"));
+    ui(form).sTitle->setText(QStringLiteral("歯医者"));
     release(form, QStringLiteral("Command1"));
     release(form, dayCellName(cellOfDay(form, 21)), Qt::RightButton);
     form.close();

@@ -4,10 +4,10 @@
 // the settings menu's two items export a file another program reads and import
 // one into the shown day's list.
 
-#include "Clicks.h"
+#include "WindowFixture.h"
 #include "ProgramProcess.h"
 #include "PythonIcalendar.h"
-#include "TreeSnapshot.h"
+#include "TestData.h"
 
 #include "schedule/DayFile.h"
 #include "schedule/EntryEditing.h"
@@ -192,12 +192,12 @@ void TestCalendarWire::menuItemsStandInTheSettingsMenu()
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
     QStringList names;
-    for (QAction* action : form.sett->actions())
+    for (QAction* action : ui(form).sett->actions())
         names.append(action->objectName());
     const qsizetype at = names.indexOf(QStringLiteral("calExport"));
     QVERIFY(at > 0);
     QCOMPARE(names.mid(at - 1, 5), (QStringList{"zcal", "calExport", "calImport", "zlogin", "loginStart"}));
-    QVERIFY(form.sett->actions()[at - 1]->isSeparator());
+    QVERIFY(ui(form).sett->actions()[at - 1]->isSeparator());
     QCOMPARE(menuItem(form, "calExport")->text(), QStringLiteral("予定を書き出す…"));
     QCOMPARE(menuItem(form, "calImport")->text(), QStringLiteral("予定を読み込む…"));
 }
@@ -253,13 +253,13 @@ void TestCalendarWire::menuImportShowsTheSummaryAndTheList()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    form.sHour->setText(QStringLiteral("8"));
-    form.sMinute->setText(QStringLiteral("0"));
-    form.sTitle->setText(QStringLiteral("画面で足した"));
-    form.Text1->setPlainText(QStringLiteral("中身"));
+    ui(form).sHour->setText(QStringLiteral("8"));
+    ui(form).sMinute->setText(QStringLiteral("0"));
+    ui(form).sTitle->setText(QStringLiteral("画面で足した"));
+    ui(form).Text1->setPlainText(QStringLiteral("中身"));
     release(form, QStringLiteral("Command1"));
-    clickListLine(form.sList, 0);
-    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("中身"));
+    clickListLine(ui(form).sList, 0);
+    QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("中身"));
 
     const QString ics = dir.file(QStringLiteral("in.ics"));
     QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240107T100000", "別の日"))));
@@ -269,11 +269,11 @@ void TestCalendarWire::menuImportShowsTheSummaryAndTheList()
     QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
     QVERIFY2(h.services.messages[0].text.startsWith(QStringLiteral("予定を読み込みました。追加 2 件")),
              qPrintable(h.services.messages[0].text));
-    QCOMPARE(form.sList->count(), 2);
-    QCOMPARE(form.sList->item(1)->text(), QStringLiteral("9時0分   読み込んだ"));
-    QCOMPARE(form.sList->currentRow(), 0);
-    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("中身"));
-    QCOMPARE(form.nCount, 2);
+    QCOMPARE(ui(form).sList->count(), 2);
+    QCOMPARE(ui(form).sList->item(1)->text(), QStringLiteral("9時0分   読み込んだ"));
+    QCOMPARE(ui(form).sList->currentRow(), 0);
+    QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("中身"));
+    QCOMPARE(state(form).nCount, 2);
     QCOMPARE(titlesOnDisk(dir.path(), kShownDay), (QStringList{"画面で足した", "読み込んだ"}));
     QCOMPARE(titlesOnDisk(dir.path(), {2024, 1, 7}), QStringList{"別の日"});
 
@@ -283,10 +283,10 @@ void TestCalendarWire::menuImportShowsTheSummaryAndTheList()
     QCOMPARE(h.services.messages.size(), 2);
     QVERIFY2(h.services.messages[1].text.contains(QStringLiteral("何も変えていません")),
              qPrintable(h.services.messages[1].text));
-    QCOMPARE(form.sList->count(), 2);
+    QCOMPARE(ui(form).sList->count(), 2);
 
     // A delete after the import takes the imported line, as any line.
-    clickListLine(form.sList, 1);
+    clickListLine(ui(form).sList, 1);
     release(form, QStringLiteral("Command2"));
     QCOMPARE(titlesOnDisk(dir.path(), kShownDay), QStringList{"画面で足した"});
 }

@@ -6,6 +6,8 @@
 // write) must never be taken for data: readers open exact names only, and a
 // temporary's name, <target>.XXXXXX, is no day file's name.
 
+#include "TestData.h"
+
 #include "CrashRecord.h"
 
 #include "records/RecordFile.h"
@@ -33,14 +35,6 @@ constexpr int kWritesSpanned = 2;
 constexpr int kTimedWrites = 3;
 constexpr int kStartTimeoutMs = 10000;
 const DayDate kDate{2000, 12, 5};
-
-QByteArray readAll(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 } // namespace
 
@@ -103,7 +97,7 @@ void TestCrash::killedWriterLeavesOldOrNewRecord()
         }
         writesCompleted += completed - onDisk;
 
-        const QByteArray bytes = readAll(target);
+        const QByteArray bytes = bytesOf(target);
         DayRecord found;
         records::decode(bytes, found);
         const int generation = crashtest::generationOf(found);

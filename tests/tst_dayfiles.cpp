@@ -1,5 +1,7 @@
 // Day files: names old and new, reading and writing a day, the list of its entries.
 
+#include "TestData.h"
+
 #include "schedule/DayFile.h"
 #include "schedule/DayList.h"
 
@@ -14,11 +16,7 @@ namespace {
 
 DayRecord oneEntry(const QString& title)
 {
-    DayRecord r;
-    r.hour[0] = QStringLiteral("9");
-    r.minute[0] = QStringLiteral("0");
-    r.title[0] = title;
-    return r;
+    return makeDay({{"9", "0", title, QString()}});
 }
 
 // A day file's bytes: the texts of the first slots of each field as given (code

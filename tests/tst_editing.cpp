@@ -1,8 +1,7 @@
 // Entry editing: the number text of an hour or minute, adding and deleting the
 // entries of a day, and the same through the main window's fields and buttons.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "records/Cp932.h"
 #include "records/RecordCodec.h"
@@ -49,20 +48,12 @@ bool isClearedSlot(const DayRecord& r, int slot)
            r.content[slot].isEmpty();
 }
 
-QStringList listTexts(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
-}
-
 void fill(MainForm& form, const QString& hour, const QString& minute, const QString& title, const QString& content)
 {
-    form.sHour->setText(hour);
-    form.sMinute->setText(minute);
-    form.sTitle->setText(title);
-    form.Text1->setPlainText(content);
+    ui(form).sHour->setText(hour);
+    ui(form).sMinute->setText(minute);
+    ui(form).sTitle->setText(title);
+    ui(form).Text1->setPlainText(content);
 }
 
 // A day file's bytes: the texts of the first slots of each field as given (code
@@ -517,25 +508,25 @@ void TestEditing::command1AddsAndEmptiesFields()
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
 
-    QTest::keyClicks(form.sHour, QStringLiteral("9"));
-    QTest::keyClicks(form.sMinute, QStringLiteral("05"));
-    form.sTitle->setText(QStringLiteral("会議"));
-    form.Text1->setPlainText(QStringLiteral("資料\n持参"));
+    QTest::keyClicks(ui(form).sHour, QStringLiteral("9"));
+    QTest::keyClicks(ui(form).sMinute, QStringLiteral("05"));
+    ui(form).sTitle->setText(QStringLiteral("会議"));
+    ui(form).Text1->setPlainText(QStringLiteral("資料\n持参"));
     release(form, QStringLiteral("Command1"), button);
 
-    QCOMPARE(listTexts(form.sList), QStringList{QStringLiteral("9時5分   会議")});
-    QCOMPARE(form.nCount, qint16(1));
-    QCOMPARE(form.dayRec.hour[0], QStringLiteral("9"));
-    QCOMPARE(form.dayRec.minute[0], QStringLiteral("5"));
-    QCOMPARE(form.dayRec.content[0], QStringLiteral("資料\r\n持参"));
-    QVERIFY(form.sHour->text().isEmpty());
-    QVERIFY(form.sMinute->text().isEmpty());
-    QVERIFY(form.sTitle->text().isEmpty());
-    QVERIFY(form.Text1->toPlainText().isEmpty());
+    QCOMPARE(listTexts(ui(form).sList), QStringList{QStringLiteral("9時5分   会議")});
+    QCOMPARE(state(form).nCount, qint16(1));
+    QCOMPARE(state(form).dayRec.hour[0], QStringLiteral("9"));
+    QCOMPARE(state(form).dayRec.minute[0], QStringLiteral("5"));
+    QCOMPARE(state(form).dayRec.content[0], QStringLiteral("資料\r\n持参"));
+    QVERIFY(ui(form).sHour->text().isEmpty());
+    QVERIFY(ui(form).sMinute->text().isEmpty());
+    QVERIFY(ui(form).sTitle->text().isEmpty());
+    QVERIFY(ui(form).Text1->toPlainText().isEmpty());
     QVERIFY(h.services.messages.isEmpty());
 
-    clickListLine(form.sList, 0);
-    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("資料\n持参"));
+    clickListLine(ui(form).sList, 0);
+    QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("資料\n持参"));
 }
 
 void TestEditing::numberFieldsTakeTwoCharacters()
@@ -543,10 +534,10 @@ void TestEditing::numberFieldsTakeTwoCharacters()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    QTest::keyClicks(form.sHour, QStringLiteral("123"));
-    QTest::keyClicks(form.sMinute, QStringLiteral("4567"));
-    QCOMPARE(form.sHour->text(), QStringLiteral("12"));
-    QCOMPARE(form.sMinute->text(), QStringLiteral("45"));
+    QTest::keyClicks(ui(form).sHour, QStringLiteral("123"));
+    QTest::keyClicks(ui(form).sMinute, QStringLiteral("4567"));
+    QCOMPARE(ui(form).sHour->text(), QStringLiteral("12"));
+    QCOMPARE(ui(form).sMinute->text(), QStringLiteral("45"));
 }
 
 void TestEditing::command1RefusalsKeepFields_data()
@@ -589,8 +580,8 @@ void TestEditing::command1RefusalsKeepFields()
         fill(form, QStringLiteral("10"), QString::number(i), QStringLiteral("E%1").arg(i), QString());
         release(form, QStringLiteral("Command1"));
     }
-    QCOMPARE(form.nCount, qint16(entriesBefore));
-    const DayRecord before = form.dayRec;
+    QCOMPARE(state(form).nCount, qint16(entriesBefore));
+    const DayRecord before = state(form).dayRec;
 
     fill(form, hour, minute, title, content);
     release(form, QStringLiteral("Command1"));
@@ -599,13 +590,13 @@ void TestEditing::command1RefusalsKeepFields()
     QCOMPARE(h.services.messages[0].text, message);
     QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
     QCOMPARE(h.services.messages[0].icon, MessageIcon::None);
-    QCOMPARE(form.sHour->text(), hour);
-    QCOMPARE(form.sMinute->text(), minute);
-    QCOMPARE(form.sTitle->text(), title);
-    QCOMPARE(form.Text1->toPlainText(), content);
-    QCOMPARE(form.dayRec, before);
-    QCOMPARE(form.sList->count(), entriesBefore);
-    QCOMPARE(form.nCount, qint16(entriesBefore));
+    QCOMPARE(ui(form).sHour->text(), hour);
+    QCOMPARE(ui(form).sMinute->text(), minute);
+    QCOMPARE(ui(form).sTitle->text(), title);
+    QCOMPARE(ui(form).Text1->toPlainText(), content);
+    QCOMPARE(state(form).dayRec, before);
+    QCOMPARE(ui(form).sList->count(), entriesBefore);
+    QCOMPARE(state(form).nCount, qint16(entriesBefore));
 }
 
 // What an input method hands over with its defaults: full-width digits.
@@ -618,9 +609,9 @@ void TestEditing::fullWidthTimeIsListedAndReminds()
     release(form, QStringLiteral("Command1"));
 
     QVERIFY(h.services.messages.isEmpty());
-    QCOMPARE(listTexts(form.sList), QStringList{QStringLiteral("15時30分   会議")});
-    QCOMPARE(dueSlots(form.dayRec, 15 * 60 + 30, 15 * 60 + 30), QList<int>{0});
-    QVERIFY(dueSlots(form.dayRec, 0, 0).isEmpty());
+    QCOMPARE(listTexts(ui(form).sList), QStringList{QStringLiteral("15時30分   会議")});
+    QCOMPARE(dueSlots(state(form).dayRec, 15 * 60 + 30, 15 * 60 + 30), QList<int>{0});
+    QVERIFY(dueSlots(state(form).dayRec, 0, 0).isEmpty());
 }
 
 // The time boxes are kept from the input method; heading and content keep it.
@@ -629,15 +620,15 @@ void TestEditing::timeBoxesTakeNoInputMethod()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    for (QLineEdit* box : {form.sHour, form.sMinute}) {
+    for (QLineEdit* box : {ui(form).sHour, ui(form).sMinute}) {
         box->setFocus();
         QVERIFY2(!box->testAttribute(Qt::WA_InputMethodEnabled), qPrintable(box->objectName()));
         QVERIFY2(box->inputMethodHints().testFlag(Qt::ImhDigitsOnly), qPrintable(box->objectName()));
         QVERIFY2(box->inputMethodHints().testFlag(Qt::ImhNoPredictiveText), qPrintable(box->objectName()));
         QCOMPARE(box->maxLength(), 2);
     }
-    QWidget* heading = form.sTitle;
-    QWidget* content = form.Text1;
+    QWidget* heading = ui(form).sTitle;
+    QWidget* content = ui(form).Text1;
     for (QWidget* box : {heading, content}) {
         box->setFocus();
         QVERIFY2(box->testAttribute(Qt::WA_InputMethodEnabled), qPrintable(box->objectName()));
@@ -656,15 +647,15 @@ void TestEditing::untimedEntryOfAFileStaysUntimed()
     QVERIFY(saveDay(dir.path(), day, stored).ok());
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    QCOMPARE(listTexts(form.sList), QStringList{QStringLiteral("時分   終日")});
+    QCOMPARE(listTexts(ui(form).sList), QStringList{QStringLiteral("時分   終日")});
 
     fill(form, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("会議"), QString());
     release(form, QStringLiteral("Command1"));
     QVERIFY(h.services.messages.isEmpty());
-    QCOMPARE(form.dayRec.hour[0], QString());
-    QCOMPARE(form.dayRec.minute[0], QString());
-    QCOMPARE(listTexts(form.sList), (QStringList{QStringLiteral("時分   終日"), QStringLiteral("9時0分   会議")}));
-    QCOMPARE(dueSlots(form.dayRec, 0, kMinutesPerDay - 1), QList<int>{1});
+    QCOMPARE(state(form).dayRec.hour[0], QString());
+    QCOMPARE(state(form).dayRec.minute[0], QString());
+    QCOMPARE(listTexts(ui(form).sList), (QStringList{QStringLiteral("時分   終日"), QStringLiteral("9時0分   会議")}));
+    QCOMPARE(dueSlots(state(form).dayRec, 0, kMinutesPerDay - 1), QList<int>{1});
 }
 
 // The entries a day file brought with Windows' single bytes are written back as
@@ -704,25 +695,25 @@ void TestEditing::command2DeletesSelectedAndLeavesTMain()
         fill(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
         release(form, QStringLiteral("Command1"));
     }
-    clickListLine(form.sList, 1);
-    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("Bの内容"));
+    clickListLine(ui(form).sList, 1);
+    QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("Bの内容"));
 
     release(form, QStringLiteral("Command2"));
-    QCOMPARE(listTexts(form.sList), QStringList({QStringLiteral("7時0分   A"), QStringLiteral("7時0分   C")}));
-    QCOMPARE(form.nCount, qint16(2));
-    QCOMPARE(form.dayRec.title[1], QStringLiteral("C"));
-    QVERIFY(form.dayRec.title[2].isEmpty());
-    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("Bの内容"));
+    QCOMPARE(listTexts(ui(form).sList), QStringList({QStringLiteral("7時0分   A"), QStringLiteral("7時0分   C")}));
+    QCOMPARE(state(form).nCount, qint16(2));
+    QCOMPARE(state(form).dayRec.title[1], QStringLiteral("C"));
+    QVERIFY(state(form).dayRec.title[2].isEmpty());
+    QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("Bの内容"));
 
     // The deleted line took the selection with it: a second release deletes nothing.
     release(form, QStringLiteral("Command2"));
-    QCOMPARE(form.sList->count(), 2);
-    QCOMPARE(form.nCount, qint16(2));
+    QCOMPARE(ui(form).sList->count(), 2);
+    QCOMPARE(state(form).nCount, qint16(2));
 
     fill(form, QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("D"), QString());
     release(form, QStringLiteral("Command1"));
-    QCOMPARE(form.sList->item(2)->text(), QStringLiteral("8時0分   D"));
-    QCOMPARE(form.dayRec.title[2], QStringLiteral("D"));
+    QCOMPARE(ui(form).sList->item(2)->text(), QStringLiteral("8時0分   D"));
+    QCOMPARE(state(form).dayRec.title[2], QStringLiteral("D"));
 }
 
 void TestEditing::command2WithNothingSelectedDoesNothing()
@@ -732,12 +723,12 @@ void TestEditing::command2WithNothingSelectedDoesNothing()
     MainForm& form = h.load();
     fill(form, QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("A"), QString());
     release(form, QStringLiteral("Command1"));
-    const DayRecord before = form.dayRec;
+    const DayRecord before = state(form).dayRec;
 
     release(form, QStringLiteral("Command2"));
-    QCOMPARE(form.sList->count(), 1);
-    QCOMPARE(form.nCount, qint16(1));
-    QCOMPARE(form.dayRec, before);
+    QCOMPARE(ui(form).sList->count(), 1);
+    QCOMPARE(state(form).nCount, qint16(1));
+    QCOMPARE(state(form).dayRec, before);
 }
 
 void TestEditing::command3DeletesAllAndLeavesTMain()
@@ -749,20 +740,20 @@ void TestEditing::command3DeletesAllAndLeavesTMain()
         fill(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
         release(form, QStringLiteral("Command1"));
     }
-    clickListLine(form.sList, 0);
+    clickListLine(ui(form).sList, 0);
     release(form, QStringLiteral("Command3"), Qt::RightButton);
 
-    QCOMPARE(form.sList->count(), 0);
-    QCOMPARE(form.nCount, qint16(0));
-    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("Aの内容"));
+    QCOMPARE(ui(form).sList->count(), 0);
+    QCOMPARE(state(form).nCount, qint16(0));
+    QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("Aの内容"));
     for (int slot = 0; slot < kSlotCount; ++slot)
-        QVERIFY(isClearedSlot(form.dayRec, slot));
+        QVERIFY(isClearedSlot(state(form).dayRec, slot));
 
     fill(form, QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("後"), QStringLiteral("後の内容"));
     release(form, QStringLiteral("Command1"));
-    QCOMPARE(form.dayRec.title[0], QStringLiteral("後"));
-    clickListLine(form.sList, 0);
-    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("後の内容"));
+    QCOMPARE(state(form).dayRec.title[0], QStringLiteral("後"));
+    clickListLine(ui(form).sList, 0);
+    QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("後の内容"));
 }
 
 QTEST_MAIN(TestEditing)

@@ -5,7 +5,7 @@
 
 #include "ProgramProcess.h"
 
-#include "Clicks.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
@@ -89,9 +89,9 @@ void TestExitSignals::sessionEndWritesAndRunsOn()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    form.sHour->setText(QStringLiteral("9"));
-    form.sMinute->setText(QStringLiteral("30"));
-    form.sTitle->setText(QStringLiteral("会議"));
+    ui(form).sHour->setText(QStringLiteral("9"));
+    ui(form).sMinute->setText(QStringLiteral("30"));
+    ui(form).sTitle->setText(QStringLiteral("会議"));
     release(form, QStringLiteral("Command1"));
     release(form, dayCellName(cellOfDay(form, 21)), Qt::RightButton);
     form.writeExitRecords();

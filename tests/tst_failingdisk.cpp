@@ -5,8 +5,7 @@
 // there but could not be read is never written over: a day or month's marks of
 // such a file take no change, and a refused save of the others is undone.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "records/FileIo.h"
@@ -57,37 +56,16 @@ public:
 
 DayRecord savedDay()
 {
-    DayRecord r;
-    r.hour[0] = QStringLiteral("9");
-    r.minute[0] = QStringLiteral("0");
-    r.title[0] = QStringLiteral("朝会");
-    r.content[0] = QStringLiteral("週の予定\r\n二行目");
-    return r;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-QStringList listTexts(const QListWidget* list)
-{
-    QStringList lines;
-    for (int i = 0; i < list->count(); ++i)
-        lines.append(list->item(i)->text());
-    return lines;
+    return makeDay({{"9", "0", "朝会", "週の予定\r\n二行目"}});
 }
 
 // Types an entry and adds it, as the user does.
 void addEntryOnScreen(MainForm& form, const QString& title)
 {
-    form.sHour->setText(QStringLiteral("14"));
-    form.sMinute->setText(QStringLiteral("15"));
-    form.sTitle->setText(title);
-    form.Text1->setPlainText(QStringLiteral("持ち物\n傘"));
+    ui(form).sHour->setText(QStringLiteral("14"));
+    ui(form).sMinute->setText(QStringLiteral("15"));
+    ui(form).sTitle->setText(title);
+    ui(form).Text1->setPlainText(QStringLiteral("持ち物\n傘"));
     release(form, QStringLiteral("Command1"));
 }
 
@@ -107,13 +85,13 @@ void verifyReported(const RecordingServices& services, const QString& what, cons
 // The texts of the four boxes an entry is typed in.
 QStringList typedBoxes(const MainForm& form)
 {
-    return {form.sHour->text(), form.sMinute->text(), form.sTitle->text(), form.Text1->toPlainText()};
+    return {ui(form).sHour->text(), ui(form).sMinute->text(), ui(form).sTitle->text(), ui(form).Text1->toPlainText()};
 }
 
 // The site dialog opened from the main window, `inside` run on it before it closes.
 void withSiteDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
 {
-    whileModal([&] { form.sd->trigger(); },
+    whileModal([&] { ui(form).sd->trigger(); },
                [&](QWidget* dialog) {
                    auto* form1 = qobject_cast<SiteDialog*>(dialog);
                    QVERIFY(form1);
@@ -163,7 +141,7 @@ void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds()
     const QByteArray before = bytesOf(dir.file(kDayFile));
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
-    const QStringList onScreen = listTexts(f.sList);
+    const QStringList onScreen = listTexts(ui(f).sList);
     QCOMPARE(onScreen.size(), 1);
     const QString target = control == QLatin1String("another day") ? dayCellName(cellOfDay(f, 20)) : control;
     const QString back = control == QLatin1String("another day") ? dayCellName(cellOfDay(f, 5))
@@ -176,7 +154,7 @@ void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds()
         if (change == QLatin1String("add")) {
             addEntryOnScreen(f, QStringLiteral("歯医者"));
         } else if (change == QLatin1String("delete")) {
-            clickListLine(f.sList, 0);
+            clickListLine(ui(f).sList, 0);
             release(f, QStringLiteral("Command2"));
         } else {
             release(f, QStringLiteral("Command3"));
@@ -184,20 +162,20 @@ void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds()
     }
     verifyReported(h.services, kDaySaveFailed, dir.file(kDayFile), kDiskFull);
     QCOMPARE(bytesOf(dir.file(kDayFile)), before);
-    QCOMPARE(listTexts(f.sList), onScreen);
-    QCOMPARE(f.dayRec, savedDay());
-    QCOMPARE(f.nCount, 1);
+    QCOMPARE(listTexts(ui(f).sList), onScreen);
+    QCOMPARE(state(f).dayRec, savedDay());
+    QCOMPARE(state(f).nCount, 1);
     if (change == QLatin1String("add"))
         QCOMPARE(typedBoxes(f), (QStringList{QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("歯医者"),
                                              QStringLiteral("持ち物\n傘")}));
 
     release(f, target);
     QCOMPARE(h.services.messages.size(), 1);
-    QVERIFY(f.nMonth != 12 || f.nDay != 5 || f.nYear != 2000);
+    QVERIFY(state(f).nMonth != 12 || state(f).nDay != 5 || state(f).nYear != 2000);
     QCOMPARE(bytesOf(dir.file(kDayFile)), before);
     release(f, back);
-    QCOMPARE(QDate(f.nYear, f.nMonth, f.nDay), QDate(2000, 12, 5));
-    QCOMPARE(listTexts(f.sList), onScreen);
+    QCOMPARE(QDate(state(f).nYear, state(f).nMonth, state(f).nDay), QDate(2000, 12, 5));
+    QCOMPARE(listTexts(ui(f).sList), onScreen);
     f.close();
     QCOMPARE(h.services.messages.size(), 1);
     QCOMPARE(bytesOf(dir.file(kDayFile)), before);
@@ -246,24 +224,24 @@ void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft()
     MainForm& f = h.load();
     verifyReported(h.services, QStringLiteral("予定を読み込めませんでした。"), unread, readFailure);
     QCOMPARE(windowShown, QList<bool>{true});
-    QCOMPARE(f.sList->count(), 0);
+    QCOMPARE(ui(f).sList->count(), 0);
     h.services.messages.clear();
 
     addEntryOnScreen(f, QStringLiteral("歯医者"));
     release(f, QStringLiteral("Command2"));
     release(f, QStringLiteral("Command3"));
     verifyReported(h.services, kUnreadDay, unread, readFailure, 3);
-    QCOMPARE(f.sList->count(), 0);
-    QCOMPARE(f.dayRec, DayRecord());
-    QCOMPARE(f.sTitle->text(), QStringLiteral("歯医者"));
+    QCOMPARE(ui(f).sList->count(), 0);
+    QCOMPARE(state(f).dayRec, DayRecord());
+    QCOMPARE(ui(f).sTitle->text(), QStringLiteral("歯医者"));
     QCOMPARE(bytesOf(unread), before);
     h.services.messages.clear();
 
     release(f, QStringLiteral("bt2(1)"));
-    QCOMPARE(f.nMonth, 1);
+    QCOMPARE(state(f).nMonth, 1);
     QVERIFY(h.services.messages.isEmpty());
     release(f, QStringLiteral("bt2(0)"));
-    QCOMPARE(f.nMonth, 12);
+    QCOMPARE(state(f).nMonth, 12);
     verifyReported(h.services, QStringLiteral("予定を読み込めませんでした。"), unread, readFailure);
     h.services.messages.clear();
 
@@ -294,7 +272,7 @@ void TestFailingDisk::unreadOldFormDayTakesNoChange()
     addEntryOnScreen(f, QStringLiteral("歯医者"));
     verifyReported(h.services, kUnreadDay, unread, QStringLiteral("Input/output error"));
     release(f, QStringLiteral("bt2(1)"));
-    QCOMPARE(f.nMonth, 1);
+    QCOMPARE(state(f).nMonth, 1);
     f.close();
     QCOMPARE(h.services.messages.size(), 1);
     QVERIFY(!QFileInfo::exists(dir.file(kDayFile)));
@@ -348,8 +326,8 @@ void TestFailingDisk::unchangedDayAndMarksFailingTravelSilently()
         release(f, QStringLiteral("bt2(1)"));
     }
     QVERIFY(h.services.messages.isEmpty());
-    QCOMPARE(f.nMonth, 1);
-    QCOMPARE(f.nYear, 2001);
+    QCOMPARE(state(f).nMonth, 1);
+    QCOMPARE(state(f).nYear, 2001);
     QCOMPARE(bytesOf(dir.file(kDayFile)), before);
 }
 
@@ -370,14 +348,14 @@ void TestFailingDisk::markFailingIsUndoneAndTravelProceeds()
     }
     verifyReported(h.services, kMarksSaveFailed, dir.file(kMarksFile), kDiskFull, 2);
     QCOMPARE(bytesOf(dir.file(kMarksFile)), before);
-    QVERIFY(!f.lblDay[cell]->autoFillBackground());
-    QVERIFY(f.lblDay[10]->autoFillBackground());
+    QVERIFY(!ui(f).lblDay[cell]->autoFillBackground());
+    QVERIFY(ui(f).lblDay[10]->autoFillBackground());
 
     release(f, QStringLiteral("bt2(1)"));
-    QCOMPARE(f.nMonth, 1);
+    QCOMPARE(state(f).nMonth, 1);
     release(f, QStringLiteral("bt2(0)"));
-    QVERIFY(!f.lblDay[cell]->autoFillBackground());
-    QVERIFY(f.lblDay[10]->autoFillBackground());
+    QVERIFY(!ui(f).lblDay[cell]->autoFillBackground());
+    QVERIFY(ui(f).lblDay[10]->autoFillBackground());
     QCOMPARE(bytesOf(dir.file(kMarksFile)), before);
     QCOMPARE(h.services.messages.size(), 2);
 }
@@ -430,11 +408,11 @@ void TestFailingDisk::settingFailingIsUndone()
     }
     verifyReported(h.services, kSettingsSaveFailed, dir.file(kSettingsFile), kDiskFull);
     QCOMPARE(bytesOf(dir.file(kSettingsFile)), before);
-    QCOMPARE(f.settings, saved);
-    QVERIFY(f.check1->isChecked());
-    QVERIFY(!f.check2->isChecked());
-    QVERIFY(!f.check3->isChecked());
-    QVERIFY(!f.Check4->isChecked());
+    QCOMPARE(state(f).settings, saved);
+    QVERIFY(ui(f).check1->isChecked());
+    QVERIFY(!ui(f).check2->isChecked());
+    QVERIFY(!ui(f).check3->isChecked());
+    QVERIFY(!ui(f).Check4->isChecked());
     QCOMPARE(f.size(), size);
     QCOMPARE(shownColour(&f, QPoint(5, 5)), shown);
 }
@@ -467,8 +445,8 @@ void TestFailingDisk::favouriteFailingIsUndone()
     });
     verifyReported(h.services, kFavouritesSaveFailed, dir.file(kFavouritesFile), kDiskFull, 2);
     QCOMPARE(bytesOf(dir.file(kFavouritesFile)), before);
-    QCOMPARE(f.Site[0]->text(), QStringLiteral("天気"));
-    QCOMPARE(f.Site[1]->text(), QStringLiteral("(なし)"));
+    QCOMPARE(ui(f).Site[0]->text(), QStringLiteral("天気"));
+    QCOMPARE(ui(f).Site[1]->text(), QStringLiteral("(なし)"));
 
     // With room again, the dialog shows the list as the file holds it.
     withSiteDialog(f, [&](SiteDialog& form1) {
@@ -523,15 +501,15 @@ void TestFailingDisk::otherUnreadFilesAreKept()
         const int cell = cellOfDay(f, 20);
         release(f, dayCellName(cell), Qt::RightButton);
         verifyReported(h.services, kUnreadMarks, path, ioError);
-        QVERIFY(!f.lblDay[cell]->autoFillBackground());
+        QVERIFY(!ui(f).lblDay[cell]->autoFillBackground());
         release(f, QStringLiteral("bt2(1)"));
-        QCOMPARE(f.nMonth, 1);
+        QCOMPARE(state(f).nMonth, 1);
         QCOMPARE(h.services.messages.size(), 1);
     } else if (file == kSettingsFile) {
         f.findChild<QAction*>(QStringLiteral("check3"))->trigger();
         verifyReported(h.services, kSettingsSaveFailed, path, kNotWrittenOver);
-        QVERIFY(!f.check3->isChecked());
-        QCOMPARE(f.settings.deletePrevDay, kFlagOff);
+        QVERIFY(!ui(f).check3->isChecked());
+        QCOMPARE(state(f).settings.deletePrevDay, kFlagOff);
     } else {
         withSiteDialog(f, [&](SiteDialog& form1) {
             form1.SiteName->setText(QStringLiteral("ニュース"));
@@ -540,7 +518,7 @@ void TestFailingDisk::otherUnreadFilesAreKept()
             QCOMPARE(form1.SiteName->text(), QStringLiteral("ニュース"));
         });
         verifyReported(h.services, kFavouritesSaveFailed, path, kNotWrittenOver);
-        QCOMPARE(f.Site[0]->text(), QStringLiteral("(なし)"));
+        QCOMPARE(ui(f).Site[0]->text(), QStringLiteral("(なし)"));
     }
     h.services.messages.clear();
     f.close();

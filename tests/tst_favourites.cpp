@@ -2,8 +2,7 @@
 // registers and deletes the ten slots and writes them on every close, and which
 // addresses are handed to the browser.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "widgets/WindowGeometry.h"
@@ -25,7 +24,7 @@ const QPoint kDialogBackground(3, 100);
 QStringList captions(const MainForm& form)
 {
     QStringList all;
-    for (QAction* item : form.Site)
+    for (QAction* item : ui(form).Site)
         all.append(item->text());
     return all;
 }
@@ -54,7 +53,7 @@ SiteList readSites(const ProgramDir& dir)
 // `inside` closes it (closing it if `inside` leaves it open).
 void withDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
 {
-    whileModal([&] { form.sd->trigger(); },
+    whileModal([&] { ui(form).sd->trigger(); },
                [&](QWidget* dialog) {
                    auto* form1 = qobject_cast<SiteDialog*>(dialog);
                    QVERIFY(form1);
@@ -138,10 +137,10 @@ void TestFavourites::wedPopsUpTheMenu()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    QVERIFY(!form.Oki->isVisible());
+    QVERIFY(!ui(form).Oki->isVisible());
     release(form, QStringLiteral("Wed"), Qt::RightButton);
-    QVERIFY(form.Oki->isVisible());
-    form.Oki->close();
+    QVERIFY(ui(form).Oki->isVisible());
+    ui(form).Oki->close();
 }
 
 void TestFavourites::dialogLayout()
@@ -230,7 +229,7 @@ void TestFavourites::registerShowsTheCaptionAndWrites()
         type(d.Urt, QStringLiteral("http://a.jp/"));
         click(d.Command1);
         QVERIFY(d.isVisible());
-        QCOMPARE(form.Site[2]->text(), QStringLiteral("abc"));
+        QCOMPARE(ui(form).Site[2]->text(), QStringLiteral("abc"));
         QTest::mouseClick(&d, Qt::RightButton, {}, kDialogBackground);
         QVERIFY(!d.isVisible());
     });
@@ -255,16 +254,16 @@ void TestFavourites::emptyNameShowsEmptyUntilNextStart()
             type(d.SiteName, QString());
             type(d.Urt, QStringLiteral("www.example.com"));
             click(d.Command1);
-            QCOMPARE(form.Site[0]->text(), QString());
+            QCOMPARE(ui(form).Site[0]->text(), QString());
         });
-        form.Site[0]->trigger();
+        ui(form).Site[0]->trigger();
         QCOMPARE(h.services.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
         form.close();
     }
     FormHarness again(dir.path(), kStart);
     MainForm& form = again.load();
-    QCOMPARE(form.Site[0]->text(), QStringLiteral("(なし)"));
-    form.Site[0]->trigger();
+    QCOMPARE(ui(form).Site[0]->text(), QStringLiteral("(なし)"));
+    ui(form).Site[0]->trigger();
     QCOMPARE(again.services.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
 }
 
@@ -302,7 +301,7 @@ void TestFavourites::charactersOutsideCp932AreRefused()
         QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
         QCOMPARE(d.SiteName->text(), name);
         QCOMPARE(d.Urt->text(), url);
-        QCOMPARE(form.Site[0]->text(), QStringLiteral("天気"));
+        QCOMPARE(ui(form).Site[0]->text(), QStringLiteral("天気"));
     });
     QCOMPARE(readSites(dir), list);
     QCOMPARE(h.services.messages.size(), 1);
@@ -324,7 +323,7 @@ void TestFavourites::deleteEmptiesTheSlot()
         QVERIFY(d.isVisible());
         QCOMPARE(d.SiteName->text(), QString());
         QCOMPARE(d.Urt->text(), QString());
-        QCOMPARE(form.Site[9]->text(), QStringLiteral("(なし)"));
+        QCOMPARE(ui(form).Site[9]->text(), QStringLiteral("(なし)"));
     });
     SiteList expected = list;
     expected[9] = SiteEntry();
@@ -349,7 +348,7 @@ void TestFavourites::rightClickKeepsRegisteredDropsTyped()
     SiteList expected;
     expected[0] = {QStringLiteral("登録"), QStringLiteral("www.a.jp")};
     QCOMPARE(readSites(dir), expected);
-    QCOMPARE(form.Site[1]->text(), QStringLiteral("(なし)"));
+    QCOMPARE(ui(form).Site[1]->text(), QStringLiteral("(なし)"));
 
     // Made anew: No.1 again, and slot 2 holds nothing of what was typed.
     withDialog(form, [&](SiteDialog& d) {
@@ -412,7 +411,7 @@ void TestFavourites::failedWriteIsReported()
     QCOMPARE(h.services.messages.size(), 1);
     QVERIFY(h.services.messages[0].text.contains(QStringLiteral("お気に入り")));
     QVERIFY(h.services.messages[0].text.contains(QStringLiteral("WedSite.dat")));
-    QCOMPARE(form.Site[0]->text(), QStringLiteral("前"));
+    QCOMPARE(ui(form).Site[0]->text(), QStringLiteral("前"));
     QCOMPARE(readSites(dir), list); // the file as it was
 }
 
@@ -440,7 +439,7 @@ void TestFavourites::addressesHandedToTheBrowser()
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    form.Site[3]->trigger();
+    ui(form).Site[3]->trigger();
     if (opened.isEmpty())
         QVERIFY(h.services.openedUrls.isEmpty());
     else

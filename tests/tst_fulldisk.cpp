@@ -5,7 +5,7 @@
 // a file device would keep in its buffer. Without the right to mount, the test
 // is skipped and says why.
 
-#include "Clicks.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
@@ -155,12 +155,6 @@ Kind kind(const QString& name)
     return {writeFavourites, QStringLiteral("user/WedSite.dat")};
 }
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 QStringList entriesOf(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -252,11 +246,11 @@ void TestFullDisk::editedDayOnAFullDiskIsToldAndKept()
 
     FormHarness h(disk.path(), kStart);
     MainForm& f = h.load();
-    QCOMPARE(f.sList->count(), 1);
+    QCOMPARE(ui(f).sList->count(), 1);
     QVERIFY(disk.fill(0));
-    f.sHour->setText(QStringLiteral("14"));
-    f.sMinute->setText(QStringLiteral("15"));
-    f.sTitle->setText(QStringLiteral("歯医者"));
+    ui(f).sHour->setText(QStringLiteral("14"));
+    ui(f).sMinute->setText(QStringLiteral("15"));
+    ui(f).sTitle->setText(QStringLiteral("歯医者"));
     release(f, QStringLiteral("Command1"));
     f.close();
     QCOMPARE(h.services.ended, 1);

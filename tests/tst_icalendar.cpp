@@ -3,7 +3,7 @@
 // file as other programs read it.
 
 #include "PythonIcalendar.h"
-#include "TreeSnapshot.h"
+#include "TestData.h"
 
 #include "fuzz/ImportProperties.h"
 
@@ -99,12 +99,6 @@ const QByteArray kNewYork = "BEGIN:VTIMEZONE\nTZID:Eastern\n"
                             "BEGIN:DAYLIGHT\nDTSTART:19700308T020000\nRRULE:FREQ=YEARLY;BYMONTH=3;BYDAY=2SU\n"
                             "TZOFFSETFROM:-0500\nTZOFFSETTO:-0400\nEND:DAYLIGHT\nEND:VTIMEZONE\n";
 
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // The content lines of an iCalendar text, folds undone.
 QByteArray unfolded(QByteArray text)
 {
@@ -116,7 +110,7 @@ QMap<QString, QByteArray> userFiles(const QString& programDir)
     QMap<QString, QByteArray> files;
     const QDir dir(userDirectory(programDir));
     for (const QString& name : dir.entryList(QDir::Files))
-        files.insert(name, fileBytes(dir.filePath(name)));
+        files.insert(name, bytesOf(dir.filePath(name)));
     return files;
 }
 
@@ -205,7 +199,7 @@ void TestICalendar::exportedDaysComeBackByteForByte()
     QCOMPARE(exported.exitCode(), 0);
 
     ProgramDir to;
-    const ImportSummary imported = importBytes(to.path, fileBytes(ics), kToday);
+    const ImportSummary imported = importBytes(to.path, bytesOf(ics), kToday);
     QVERIFY2(!imported.refused(), qPrintable(imported.text()));
     QCOMPARE(imported.added, 7 + kMaxEntries);
     QCOMPARE(imported.exitCode(), 0);
@@ -213,7 +207,7 @@ void TestICalendar::exportedDaysComeBackByteForByte()
 
     // Twice: nothing more, and no file touched.
     const TreeSnapshot before = snapshotTree(to.path);
-    const ImportSummary again = importBytes(to.path, fileBytes(ics), kToday);
+    const ImportSummary again = importBytes(to.path, bytesOf(ics), kToday);
     QCOMPARE(again.added, 0);
     QCOMPARE(again.alreadyThere, 7 + kMaxEntries);
     QCOMPARE(again.exitCode(), 0);
@@ -241,7 +235,7 @@ void TestICalendar::exportCoversTheDatesAnOldFormNameIsShownOn()
     const QString ics = dir.path + QStringLiteral("/out.ics");
     QVERIFY(exportCalendar(dir.path, ics, std::nullopt, std::nullopt).ok);
     ProgramDir to;
-    QCOMPARE(importBytes(to.path, fileBytes(ics), kToday).exitCode(), 0);
+    QCOMPARE(importBytes(to.path, bytesOf(ics), kToday).exitCode(), 0);
     QCOMPARE(listing(to.path), (QStringList{
         QStringLiteral("2024-01-11|8|0|共有|"),
         QStringLiteral("2024-01-22|9|0|両方|"),
@@ -260,17 +254,17 @@ void TestICalendar::exportTakesTheRangeAndFailsWhole()
     QVERIFY(result.ok);
     QCOMPARE(result.events, 2);
     ProgramDir to;
-    importBytes(to.path, fileBytes(ics), kToday);
+    importBytes(to.path, bytesOf(ics), kToday);
     QCOMPARE(listing(to.path), (QStringList{QStringLiteral("2024-02-01|9|0|二月一日|"),
                                             QStringLiteral("2024-02-29|9|0|二月末|")}));
 
     // From after to: refused, the earlier file stays.
-    const QByteArray earlier = fileBytes(ics);
+    const QByteArray earlier = bytesOf(ics);
     result = exportCalendar(dir.path, ics, QDate(2024, 3, 1), QDate(2024, 2, 1));
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode(), 1);
     QVERIFY(result.message.contains(QStringLiteral("2024-03-01")));
-    QCOMPARE(fileBytes(ics), earlier);
+    QCOMPARE(bytesOf(ics), earlier);
 
     // A day file that cannot be read fails the whole export: the file would lack its entries.
     records::failReadsOfForTesting(userDirectory(dir.path) + QStringLiteral("20240229"));
@@ -278,7 +272,7 @@ void TestICalendar::exportTakesTheRangeAndFailsWhole()
     records::failReadsOfForTesting(std::nullopt);
     QVERIFY(!result.ok);
     QVERIFY(result.message.contains(QStringLiteral("20240229")));
-    QCOMPARE(fileBytes(ics), earlier);
+    QCOMPARE(bytesOf(ics), earlier);
 
     // A folder that is not there: a clear failure.
     result = exportCalendar(dir.path, dir.path + QStringLiteral("/missing/out.ics"), std::nullopt, std::nullopt);
@@ -305,7 +299,7 @@ void TestICalendar::exportNotesWhatItCannotWriteAsStored()
     QVERIFY(result.notes[2].contains(QStringLiteral("2024年2月31日")));
     QVERIFY(result.message.contains(result.notes[2]));
 
-    const QByteArray text = fileBytes(ics);
+    const QByteArray text = bytesOf(ics);
     QCOMPARE(text.count("DTSTART;VALUE=DATE:20240105"), 2);
     QCOMPARE(text.count("DTSTART:20240105T070500\r\n"), 1); // by the number rule
     QCOMPARE(text.count("BEGIN:VALARM"), 1);
@@ -334,10 +328,10 @@ void TestICalendar::uidsAreStableAndDistinct()
     writeEntries(dir.path, {QStringLiteral("2024-01-05|9|0|a|")});
     const QString ics = dir.path + QStringLiteral("/out.ics");
     QVERIFY(exportCalendar(dir.path, ics, std::nullopt, std::nullopt, QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC)).ok);
-    const QByteArray first = unfolded(fileBytes(ics));
+    const QByteArray first = unfolded(bytesOf(ics));
     QVERIFY(exportCalendar(dir.path, ics, std::nullopt, std::nullopt, QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC)).ok);
     QVERIFY(first.contains("UID:" + uid.toUtf8() + "\r\n"));
-    QVERIFY(unfolded(fileBytes(ics)).contains("UID:" + uid.toUtf8() + "\r\n"));
+    QVERIFY(unfolded(bytesOf(ics)).contains("UID:" + uid.toUtf8() + "\r\n"));
     QVERIFY(first.contains("DTSTAMP:20200101T000000Z"));
 }
 
@@ -573,7 +567,7 @@ void TestICalendar::failedWriteIsReportedAndKeepsTheDay()
 {
     ProgramDir dir;
     writeEntries(dir.path, {QStringLiteral("2024-01-05|8|0|前からある|")});
-    const QByteArray before = fileBytes(userDirectory(dir.path) + QStringLiteral("20240105"));
+    const QByteArray before = bytesOf(userDirectory(dir.path) + QStringLiteral("20240105"));
     records::failWritesAfterBytesForTesting(4);
     const ImportSummary summary =
         importBytes(dir.path, calendar(vevent("DTSTART:20240105T090000\nSUMMARY:書けない")), kToday);
@@ -583,7 +577,7 @@ void TestICalendar::failedWriteIsReportedAndKeepsTheDay()
     QVERIFY(summary.leftOut[0].reason.startsWith(QStringLiteral("書き込めませんでした")));
     QCOMPARE(summary.exitCode(), 1);
     QVERIFY(summary.writtenDays.empty());
-    QCOMPARE(fileBytes(userDirectory(dir.path) + QStringLiteral("20240105")), before);
+    QCOMPARE(bytesOf(userDirectory(dir.path) + QStringLiteral("20240105")), before);
 }
 
 void TestICalendar::runningProgramTakesItsDayInMemory()
@@ -657,7 +651,7 @@ void TestICalendar::fuzzInputsHoldTheProperties_data()
 void TestICalendar::fuzzInputsHoldTheProperties()
 {
     QFETCH(QString, path);
-    QCOMPARE(importproperties::failure(fileBytes(path)), QString());
+    QCOMPARE(importproperties::failure(bytesOf(path)), QString());
 }
 
 void TestICalendar::pythonIcalendarReadsTheExport()
@@ -725,7 +719,7 @@ void TestICalendar::calcurseImportsTheExport()
     QVERIFY2(out.contains(QStringLiteral("all-day 祝日")), qPrintable(out));
     QVERIFY2(out.contains(QStringLiteral("14:30 打ち合わせ, 準備")), qPrintable(out));
     // The alarm: calcurse marks an appointment that notifies with "!".
-    const QString apts = QString::fromUtf8(fileBytes(data + QStringLiteral("/apts")));
+    const QString apts = QString::fromUtf8(bytesOf(data + QStringLiteral("/apts")));
     QVERIFY2(apts.contains(QStringLiteral("01/05/2024 @ 09:05 -> 01/05/2024 @ 09:05!歯医者")), qPrintable(apts));
 }
 

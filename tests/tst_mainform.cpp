@@ -1,10 +1,9 @@
 // The main window standing up: its controls, the start-up display of today, the
 // selected day read from and written back to its file, and data-directory trouble.
 
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
-#include "widgets/Layout.h"
 #include "widgets/OutlineBox.h"
 #include "records/RecordFile.h"
 
@@ -27,12 +26,6 @@ DayRecord fixtureDay()
         r.content[slot] = QStringLiteral("内容%1\r\n二行目").arg(slot);
     }
     return r;
-}
-
-void clickLine(QListWidget* list, int row)
-{
-    const QRect r = list->visualItemRect(list->item(row));
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 } // namespace
@@ -58,16 +51,23 @@ void TestMainForm::controlsAreNamedAndPlaced_data()
     QTest::addColumn<QRect>("pixels");
     QTest::addColumn<QString>("toolTip");
 
-    auto px = [](layout::Twips t) {
-        const layout::Pixels p = layout::toPixels(t);
-        return QRect(p.left, p.top, p.width, p.height);
-    };
-    for (const layout::HotArea& h : layout::kMainHotAreas)
-        QTest::newRow(h.name) << QString::fromUtf8(h.name) << px(h.rect) << QString::fromUtf8(h.toolTip);
+    QTest::newRow("T") << "T" << QRect(376, 8, 17, 17) << QStringLiteral("中央へ移動");
+    QTest::newRow("Mini") << "Mini" << QRect(392, 8, 17, 17) << QStringLiteral("最小化");
+    QTest::newRow("Ex") << "Ex" << QRect(416, 8, 17, 17) << QStringLiteral("終了");
+    QTest::newRow("Ver") << "Ver" << QRect(352, 8, 17, 17) << QStringLiteral("バージョン情報");
+    QTest::newRow("bt1(0)") << "bt1(0)" << QRect(18, 21, 15, 15) << QStringLiteral("年-1");
+    QTest::newRow("bt1(1)") << "bt1(1)" << QRect(80, 21, 15, 15) << QStringLiteral("年+1");
+    QTest::newRow("bt2(0)") << "bt2(0)" << QRect(108, 21, 15, 15) << QStringLiteral("月-1");
+    QTest::newRow("bt2(1)") << "bt2(1)" << QRect(158, 21, 15, 15) << QStringLiteral("月+1");
+    QTest::newRow("Wed") << "Wed" << QRect(16, 224, 57, 17) << QString();
+    QTest::newRow("cSet") << "cSet" << QRect(80, 224, 57, 17) << QString();
+    QTest::newRow("Command3") << "Command3" << QRect(312, 216, 57, 17) << QStringLiteral("予定を全て削除");
+    QTest::newRow("Command2") << "Command2" << QRect(376, 216, 57, 17) << QStringLiteral("予定を削除");
+    QTest::newRow("Command1") << "Command1" << QRect(376, 256, 57, 17) << QStringLiteral("予定の追加");
     QTest::newRow("lblDay(0)") << "lblDay(0)" << QRect(16, 72, 17, 17) << "";
-    QTest::newRow("lblDay(36)") << "lblDay(36)" << px(layout::dayCell(36)) << "";
+    QTest::newRow("lblDay(36)") << "lblDay(36)" << QRect(40, 192, 17, 17) << "";
     QTest::newRow("sList") << "sList" << QRect(192, 32, 241, 88) << "";
-    QTest::newRow("Text1") << "Text1" << px(layout::kText1) << "";
+    QTest::newRow("Text1") << "Text1" << QRect(192, 286, 241, 49) << "";
 }
 
 void TestMainForm::controlsAreNamedAndPlaced()
@@ -92,10 +92,10 @@ void TestMainForm::startsOnToday()
 
     QCOMPARE(f.findChild<QLabel*>("lblYear")->text(), QStringLiteral("2000年"));
     QCOMPARE(f.findChild<QLabel*>("lblMonth")->text(), QStringLiteral("12月"));
-    QCOMPARE(f.nYear, 2000);
-    QCOMPARE(f.nMonth, 12);
-    QCOMPARE(f.nDay, 5);
-    QCOMPARE(f.nCount, 0);
+    QCOMPARE(state(f).nYear, 2000);
+    QCOMPARE(state(f).nMonth, 12);
+    QCOMPARE(state(f).nDay, 5);
+    QCOMPARE(state(f).nCount, 0);
 
     // December 2000 starts on a Friday: 1 in cell 5, 5 in cell 9, 31 in cell 35.
     QCOMPARE(f.findChild<QLabel*>("lblDay(4)")->text(), QString());
@@ -147,13 +147,13 @@ void TestMainForm::listsTheDayAndShowsContent()
     auto* list = f.findChild<QListWidget*>("sList");
     QCOMPARE(list->count(), 3);
     QCOMPARE(list->item(2)->text(), QStringLiteral("15時30分   予定5"));
-    QCOMPARE(f.nCount, 3);
+    QCOMPARE(state(f).nCount, 3);
 
     // The third line shows slot 2's content: a line's position is its slot.
-    f.dayRec.content[2] = QStringLiteral("slot two");
-    clickLine(list, 2);
+    MainFormProbe::unsavedDay(f).content[2] = QStringLiteral("slot two");
+    clickListLine(list, 2);
     QCOMPARE(f.findChild<QPlainTextEdit*>("tMain")->toPlainText(), QStringLiteral("slot two"));
-    clickLine(list, 0);
+    clickListLine(list, 0);
     QCOMPARE(f.findChild<QPlainTextEdit*>("tMain")->toPlainText(), QStringLiteral("内容0\n二行目"));
 }
 
@@ -162,7 +162,7 @@ void TestMainForm::closeWritesTheDayAndEnds()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
-    f.dayRec = fixtureDay();
+    MainFormProbe::unsavedDay(f) = fixtureDay();
     f.close();
 
     QCOMPARE(h.services.ended, 1);
@@ -209,7 +209,7 @@ void TestMainForm::failedSaveOfChangedDayAtCloseIsReported()
 
     FormHarness h(bare.path(), kStart);
     MainForm& f = h.load();
-    f.dayRec.title[0] = QStringLiteral("unsaved");
+    MainFormProbe::unsavedDay(f).title[0] = QStringLiteral("unsaved");
     f.close();
     QCOMPARE(h.services.messages.size(), 2);
     QVERIFY(h.services.messages[1].text.startsWith(QStringLiteral("予定を保存できませんでした。")));

@@ -1,8 +1,7 @@
 // Day marks: the marks file, the toggle, which cells show their highlight, and
 // the main window reading and writing the marks around every month change.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "records/RecordFile.h"
@@ -20,13 +19,6 @@ QDateTime at(int year, int month, int day)
     return QDateTime(QDate(year, month, day), QTime(8, 59));
 }
 
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
 DayMarks marksOnDisk(const QString& programDir, int year, int month)
 {
     DayMarks marks;
@@ -41,7 +33,7 @@ QList<int> highlighted(const MainForm& form)
 {
     QList<int> cells;
     for (int i = 0; i < kMarkCells; ++i)
-        if (form.lblDay[i]->autoFillBackground())
+        if (ui(form).lblDay[i]->autoFillBackground())
             cells.append(i);
     return cells;
 }
@@ -165,7 +157,7 @@ void TestMarks::fileHolds37ValuesInCellOrder()
 void TestMarks::shortFileLeavesTheRestUnmarked()
 {
     ProgramDir dir;
-    writeBytes(dir.file(QStringLiteral("user/check/20004")), QByteArray("\x00\x00\xFF\xFF\x07", 5));
+    QVERIFY(writeBytes(dir.file(QStringLiteral("user/check/20004")), QByteArray("\x00\x00\xFF\xFF\x07", 5)));
     DayMarks marks;
     marks.fill(kMarked);
     QVERIFY(loadMarks(dir.path(), 2000, 4, marks));
@@ -198,12 +190,12 @@ void TestMarks::rightClickOnEmptyCellChangesOnlyLNomber()
     QVERIFY(saveMarks(dir.path(), 2000, 12, marksWith({{36, -1}, {10, -1}})));
     FormHarness h(dir.path(), at(2000, 12, 5));
     MainForm& form = h.load();
-    QVERIFY(form.lblDay[36]->text().isEmpty());
+    QVERIFY(ui(form).lblDay[36]->text().isEmpty());
 
     release(form, dayCellName(36), Qt::RightButton);
-    QCOMPARE(form.lNomber, qint16(36));
+    QCOMPARE(state(form).lNomber, qint16(36));
     QCOMPARE(highlighted(form), QList<int>{10});
-    QCOMPARE(form.nDay, qint16(5));
+    QCOMPARE(state(form).nDay, qint16(5));
     form.close();
     QCOMPARE(marksOnDisk(dir.path(), 2000, 12), marksWith({{36, -1}, {10, -1}}));
 }
@@ -215,7 +207,7 @@ void TestMarks::rightClickTwiceClearsTheHighlight()
     MainForm& form = h.load();
     const int cell = cellOfDay(form, 15);
     release(form, dayCellName(cell), Qt::RightButton);
-    QCOMPARE(form.lNomber, qint16(cell));
+    QCOMPARE(state(form).lNomber, qint16(cell));
     QCOMPARE(highlighted(form), QList<int>{cell});
     release(form, dayCellName(cell), Qt::RightButton);
     QCOMPARE(highlighted(form), QList<int>());
@@ -244,7 +236,7 @@ void TestMarks::leftClickDoesNotMark()
     release(form, dayCellName(12), Qt::LeftButton);
     release(form, dayCellName(13), Qt::MiddleButton);
     QCOMPARE(highlighted(form), QList<int>());
-    QCOMPARE(form.lNomber, qint16(0));
+    QCOMPARE(state(form).lNomber, qint16(0));
 }
 
 void TestMarks::monthButtonsWriteAndReadMarks()
@@ -255,13 +247,13 @@ void TestMarks::monthButtonsWriteAndReadMarks()
     release(form, dayCellName(10), Qt::RightButton);
 
     release(form, QStringLiteral("bt2(1)"));
-    QCOMPARE(form.nMonth, qint16(1));
+    QCOMPARE(state(form).nMonth, qint16(1));
     QCOMPARE(highlighted(form), QList<int>());
     QCOMPARE(marksOnDisk(dir.path(), 2000, 12), marksWith({{10, -1}}));
     release(form, dayCellName(3), Qt::RightButton);
 
     release(form, QStringLiteral("bt2(0)"));
-    QCOMPARE(form.nMonth, qint16(12));
+    QCOMPARE(state(form).nMonth, qint16(12));
     QCOMPARE(highlighted(form), QList<int>{10});
     QCOMPARE(marksOnDisk(dir.path(), 2001, 1), marksWith({{3, -1}}));
 }
@@ -276,12 +268,12 @@ void TestMarks::yearButtonsKeepMarksToTheirYear()
     QCOMPARE(highlighted(form), QList<int>{cell});
 
     release(form, QStringLiteral("bt1(1)"));
-    QCOMPARE(form.nYear, qint16(2001));
+    QCOMPARE(state(form).nYear, qint16(2001));
     QCOMPARE(highlighted(form), QList<int>());
     QCOMPARE(marksOnDisk(dir.path(), 2000, 3), marksWith({{cell, -1}}));
 
     release(form, QStringLiteral("bt1(0)"));
-    QCOMPARE(form.nYear, qint16(2000));
+    QCOMPARE(state(form).nYear, qint16(2000));
     QCOMPARE(highlighted(form), QList<int>{cell});
     QCOMPARE(marksOnDisk(dir.path(), 2001, 3), marksWith({}));
 
@@ -294,7 +286,7 @@ void TestMarks::shortFileOfNextMonthLeavesNoOldMarks()
 {
     ProgramDir dir;
     // January 2001 begins on a Monday: cell 1 shows the first.
-    writeBytes(dir.file(QStringLiteral("user/check/20011")), QByteArray("\x00\x00\xFF\xFF", 4));
+    QVERIFY(writeBytes(dir.file(QStringLiteral("user/check/20011")), QByteArray("\x00\x00\xFF\xFF", 4)));
     FormHarness h(dir.path(), at(2000, 12, 5));
     MainForm& form = h.load();
     release(form, dayCellName(10), Qt::RightButton);
@@ -336,8 +328,8 @@ void TestMarks::failedWriteOfAToggleIsUndoneAndTravelGoes()
     QCOMPARE(highlighted(form), QList<int>{});
 
     release(form, QStringLiteral("bt2(1)"));
-    QCOMPARE(form.nMonth, qint16(1));
-    QCOMPARE(form.lblMonth->text(), QStringLiteral("1月"));
+    QCOMPARE(state(form).nMonth, qint16(1));
+    QCOMPARE(ui(form).lblMonth->text(), QStringLiteral("1月"));
     QCOMPARE(fileFailureMessages(h.services), 1);
     QVERIFY(QFileInfo(marksFile).isDir());
 }
@@ -353,7 +345,7 @@ void TestMarks::failedWriteOfUnchangedMarksMovesOn()
 
     release(form, QStringLiteral("bt1(1)"));
     QCOMPARE(fileFailureMessages(h.services), 0);
-    QCOMPARE(form.nYear, qint16(2001));
+    QCOMPARE(state(form).nYear, qint16(2001));
 }
 
 QTEST_MAIN(TestMarks)

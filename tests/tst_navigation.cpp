@@ -1,8 +1,7 @@
 // Moving between years, months and days: the stepping rules, and the main
 // window saving the day it leaves and loading the one it reaches.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "widgets/OutlineBox.h"
@@ -28,10 +27,10 @@ QDateTime at(int year, int month, int day)
 
 void addEntry(MainForm& form, const QString& title)
 {
-    form.sHour->setText(QStringLiteral("14"));
-    form.sMinute->setText(QStringLiteral("0"));
-    form.sTitle->setText(title);
-    form.Text1->setPlainText(title + QStringLiteral("の内容"));
+    ui(form).sHour->setText(QStringLiteral("14"));
+    ui(form).sMinute->setText(QStringLiteral("0"));
+    ui(form).sTitle->setText(title);
+    ui(form).Text1->setPlainText(title + QStringLiteral("の内容"));
     release(form, QStringLiteral("Command1"));
 }
 
@@ -50,8 +49,8 @@ QStringList titlesOnDisk(const QString& programDir, DayDate date)
 QStringList listed(const MainForm& form)
 {
     QStringList lines;
-    for (int i = 0; i < form.sList->count(); ++i)
-        lines.append(form.sList->item(i)->text());
+    for (int i = 0; i < ui(form).sList->count(); ++i)
+        lines.append(ui(form).sList->item(i)->text());
     return lines;
 }
 
@@ -177,17 +176,17 @@ void TestNavigation::januaryBackStaysButSavesAndReloads()
     FormHarness h(dir.path(), at(2000, 1, 15));
     MainForm& form = h.load();
     addEntry(form, QStringLiteral("新年会"));
-    form.tMain->setPlainText(QStringLiteral("表示中"));
+    ui(form).tMain->setPlainText(QStringLiteral("表示中"));
 
     release(form, QStringLiteral("bt2(0)"));
-    QCOMPARE(form.nYear, qint16(2000));
-    QCOMPARE(form.nMonth, qint16(1));
-    QCOMPARE(form.nDay, qint16(15));
-    QCOMPARE(form.lblYear->text(), QStringLiteral("2000年"));
-    QCOMPARE(form.lblMonth->text(), QStringLiteral("1月"));
+    QCOMPARE(state(form).nYear, qint16(2000));
+    QCOMPARE(state(form).nMonth, qint16(1));
+    QCOMPARE(state(form).nDay, qint16(15));
+    QCOMPARE(ui(form).lblYear->text(), QStringLiteral("2000年"));
+    QCOMPARE(ui(form).lblMonth->text(), QStringLiteral("1月"));
     QCOMPARE(titlesOnDisk(dir.path(), {2000, 1, 15}), QStringList{QStringLiteral("新年会")});
     QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("新年会"))});
-    QVERIFY(form.tMain->toPlainText().isEmpty()); // reloaded: the list was rebuilt
+    QVERIFY(ui(form).tMain->toPlainText().isEmpty()); // reloaded: the list was rebuilt
     QCOMPARE(fileFailureMessages(h.services), 0);
 }
 
@@ -199,14 +198,14 @@ void TestNavigation::decemberForwardReachesNextJanuary()
     addEntry(form, QStringLiteral("忘年会"));
 
     release(form, QStringLiteral("bt2(1)"));
-    QCOMPARE(form.nYear, qint16(2001));
-    QCOMPARE(form.nMonth, qint16(1));
-    QCOMPARE(form.lblYear->text(), QStringLiteral("2001年"));
-    QCOMPARE(form.lblMonth->text(), QStringLiteral("1月"));
-    QCOMPARE(form.lblDay[1]->text(), QStringLiteral("1")); // 1 January 2001 is a Monday
-    QCOMPARE(form.nDay, qint16(5));
-    QCOMPARE(form.sList->count(), 0);
-    QCOMPARE(form.nCount, qint16(0));
+    QCOMPARE(state(form).nYear, qint16(2001));
+    QCOMPARE(state(form).nMonth, qint16(1));
+    QCOMPARE(ui(form).lblYear->text(), QStringLiteral("2001年"));
+    QCOMPARE(ui(form).lblMonth->text(), QStringLiteral("1月"));
+    QCOMPARE(ui(form).lblDay[1]->text(), QStringLiteral("1")); // 1 January 2001 is a Monday
+    QCOMPARE(state(form).nDay, qint16(5));
+    QCOMPARE(ui(form).sList->count(), 0);
+    QCOMPARE(state(form).nCount, qint16(0));
     QCOMPARE(titlesOnDisk(dir.path(), {2000, 12, 5}), QStringList{QStringLiteral("忘年会")});
     QVERIFY(QFile::exists(dir.file(QStringLiteral("user/20010105"))));
 }
@@ -219,9 +218,9 @@ void TestNavigation::yearBackAtTwoThousandReloads()
     addEntry(form, QStringLiteral("春"));
 
     release(form, QStringLiteral("bt1(0)"));
-    QCOMPARE(form.nYear, qint16(2000));
-    QCOMPARE(form.nMonth, qint16(3));
-    QCOMPARE(form.lblYear->text(), QStringLiteral("2000年"));
+    QCOMPARE(state(form).nYear, qint16(2000));
+    QCOMPARE(state(form).nMonth, qint16(3));
+    QCOMPARE(ui(form).lblYear->text(), QStringLiteral("2000年"));
     QCOMPARE(titlesOnDisk(dir.path(), {2000, 3, 10}), QStringList{QStringLiteral("春")});
     QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("春"))});
 }
@@ -249,11 +248,11 @@ void TestNavigation::yearButtonsMoveAndStop()
     FormHarness h(dir.path(), at(startYear, 6, 20));
     MainForm& form = h.load();
     release(form, button);
-    QCOMPARE(form.nYear, qint16(year));
-    QCOMPARE(form.nMonth, qint16(6));
-    QCOMPARE(form.lblYear->text(), QStringLiteral("%1年").arg(year));
-    QCOMPARE(form.lblDay[cellOfDay(form, 1)]->text(), QStringLiteral("1"));
-    QCOMPARE(form.TodayM->pos(), form.lblDay[cellOfDay(form, 20)]->pos());
+    QCOMPARE(state(form).nYear, qint16(year));
+    QCOMPARE(state(form).nMonth, qint16(6));
+    QCOMPARE(ui(form).lblYear->text(), QStringLiteral("%1年").arg(year));
+    QCOMPARE(ui(form).lblDay[cellOfDay(form, 1)]->text(), QStringLiteral("1"));
+    QCOMPARE(ui(form).TodayM->pos(), ui(form).lblDay[cellOfDay(form, 20)]->pos());
     QVERIFY(QFile::exists(dir.file(QStringLiteral("user/") + QString::number(year) + QStringLiteral("0620"))));
 }
 
@@ -264,10 +263,10 @@ void TestNavigation::setBackClockKeepsGoingBack()
     MainForm& form = h.load();
     for (int i = 0; i < 3; ++i)
         release(form, QStringLiteral("bt2(0)"));
-    QCOMPARE(form.nYear, qint16(1998));
-    QCOMPARE(form.nMonth, qint16(12));
-    QCOMPARE(form.lblYear->text(), QStringLiteral("1998年"));
-    QCOMPARE(form.lblMonth->text(), QStringLiteral("12月"));
+    QCOMPARE(state(form).nYear, qint16(1998));
+    QCOMPARE(state(form).nMonth, qint16(12));
+    QCOMPARE(ui(form).lblYear->text(), QStringLiteral("1998年"));
+    QCOMPARE(ui(form).lblMonth->text(), QStringLiteral("12月"));
     QVERIFY(QFile::exists(dir.file(QStringLiteral("user/19981210"))));
 }
 
@@ -278,11 +277,11 @@ void TestNavigation::decemberNineThousandNineHundredNinetyNineStays()
     MainForm& form = h.load();
     addEntry(form, QStringLiteral("最後"));
     release(form, QStringLiteral("bt2(1)"));
-    QCOMPARE(form.nYear, qint16(9999));
-    QCOMPARE(form.nMonth, qint16(12));
-    QCOMPARE(form.lblYear->text(), QStringLiteral("9999年"));
-    QCOMPARE(form.lblMonth->text(), QStringLiteral("12月"));
-    QCOMPARE(form.lblDay[cellOfDay(form, 31)]->text(), QStringLiteral("31"));
+    QCOMPARE(state(form).nYear, qint16(9999));
+    QCOMPARE(state(form).nMonth, qint16(12));
+    QCOMPARE(ui(form).lblYear->text(), QStringLiteral("9999年"));
+    QCOMPARE(ui(form).lblMonth->text(), QStringLiteral("12月"));
+    QCOMPARE(ui(form).lblDay[cellOfDay(form, 31)]->text(), QStringLiteral("31"));
     QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("最後"))});
     QCOMPARE(titlesOnDisk(dir.path(), {9999, 12, 20}), QStringList{QStringLiteral("最後")});
 }
@@ -311,8 +310,8 @@ void TestNavigation::anyButtonMoves()
     FormHarness h(dir.path(), at(2005, 6, 15));
     MainForm& form = h.load();
     release(form, control, button);
-    QCOMPARE(form.nYear, qint16(year));
-    QCOMPARE(form.nMonth, qint16(month));
+    QCOMPARE(state(form).nYear, qint16(year));
+    QCOMPARE(state(form).nMonth, qint16(month));
 }
 
 void TestNavigation::dayCellSavesDayLeftAndListsNewDay()
@@ -330,11 +329,11 @@ void TestNavigation::dayCellSavesDayLeftAndListsNewDay()
     const int cell = cellOfDay(form, 20);
     release(form, dayCellName(cell));
 
-    QCOMPARE(form.nDay, qint16(20));
+    QCOMPARE(state(form).nDay, qint16(20));
     QCOMPARE(listed(form), QStringList{QStringLiteral("18時0分   夕食")});
-    QCOMPARE(form.nCount, qint16(1));
-    QCOMPARE(form.TodayM->pos(), form.lblDay[cell]->pos());
-    QVERIFY(form.TodayM->isVisible());
+    QCOMPARE(state(form).nCount, qint16(1));
+    QCOMPARE(ui(form).TodayM->pos(), ui(form).lblDay[cell]->pos());
+    QVERIFY(ui(form).TodayM->isVisible());
     QCOMPARE(titlesOnDisk(dir.path(), {2000, 12, 5}), QStringList{QStringLiteral("朝会")});
 }
 
@@ -343,14 +342,14 @@ void TestNavigation::emptyCellReloadsSameDay()
     ProgramDir dir;
     FormHarness h(dir.path(), at(2000, 12, 5));
     MainForm& form = h.load();
-    QVERIFY(form.lblDay[0]->text().isEmpty()); // December 2000 begins on a Friday
+    QVERIFY(ui(form).lblDay[0]->text().isEmpty()); // December 2000 begins on a Friday
     addEntry(form, QStringLiteral("朝会"));
-    form.tMain->setPlainText(QStringLiteral("表示中"));
+    ui(form).tMain->setPlainText(QStringLiteral("表示中"));
 
     release(form, dayCellName(0));
-    QCOMPARE(form.nDay, qint16(5));
+    QCOMPARE(state(form).nDay, qint16(5));
     QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("朝会"))});
-    QVERIFY(form.tMain->toPlainText().isEmpty());
+    QVERIFY(ui(form).tMain->toPlainText().isEmpty());
     QCOMPARE(titlesOnDisk(dir.path(), {2000, 12, 5}), QStringList{QStringLiteral("朝会")});
 }
 
@@ -361,8 +360,8 @@ void TestNavigation::rightButtonDoesNotSelect()
     MainForm& form = h.load();
     addEntry(form, QStringLiteral("朝会"));
     release(form, dayCellName(cellOfDay(form, 20)), Qt::RightButton);
-    QCOMPARE(form.nDay, qint16(5));
-    QCOMPARE(form.sList->count(), 1);
+    QCOMPARE(state(form).nDay, qint16(5));
+    QCOMPARE(ui(form).sList->count(), 1);
     QVERIFY(!QFile::exists(dir.file(QStringLiteral("user/20001220"))));
 }
 
@@ -380,16 +379,16 @@ void TestNavigation::dayIsKeptPastTheMonthsEnd()
     FormHarness h(dir.path(), at(2000, 1, 31));
     MainForm& form = h.load();
     release(form, QStringLiteral("bt2(1)"));
-    QCOMPARE(form.nMonth, qint16(2));
-    QCOMPARE(form.nDay, qint16(31));
-    QVERIFY(!form.TodayM->isVisible());
+    QCOMPARE(state(form).nMonth, qint16(2));
+    QCOMPARE(state(form).nDay, qint16(31));
+    QVERIFY(!ui(form).TodayM->isVisible());
     QCOMPARE(listed(form), QStringList{QStringLiteral("8時0分   三十一日")});
 
     addEntry(form, QStringLiteral("追加"));
     release(form, QStringLiteral("bt2(1)"));
     QCOMPARE(titlesOnDisk(dir.path(), {2000, 2, 31}), QStringList({QStringLiteral("三十一日"), QStringLiteral("追加")}));
-    QCOMPARE(form.nMonth, qint16(3));
-    QCOMPARE(form.TodayM->pos(), form.lblDay[cellOfDay(form, 31)]->pos());
+    QCOMPARE(state(form).nMonth, qint16(3));
+    QCOMPARE(ui(form).TodayM->pos(), ui(form).lblDay[cellOfDay(form, 31)]->pos());
 }
 
 void TestNavigation::oneAndTwoDigitMonthsKeepTheirDays()
@@ -400,13 +399,13 @@ void TestNavigation::oneAndTwoDigitMonthsKeepTheirDays()
     addEntry(form, QStringLiteral("一月十一日"));
     for (int i = 0; i < 10; ++i)
         release(form, QStringLiteral("bt2(1)"));
-    QCOMPARE(form.nMonth, qint16(11));
+    QCOMPARE(state(form).nMonth, qint16(11));
     release(form, dayCellName(cellOfDay(form, 1)));
-    QCOMPARE(form.sList->count(), 0);
+    QCOMPARE(ui(form).sList->count(), 0);
     addEntry(form, QStringLiteral("十一月一日"));
     for (int i = 0; i < 10; ++i)
         release(form, QStringLiteral("bt2(0)"));
-    QCOMPARE(form.nMonth, qint16(1));
+    QCOMPARE(state(form).nMonth, qint16(1));
     release(form, dayCellName(cellOfDay(form, 11)));
     QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("一月十一日"))});
 
@@ -463,16 +462,16 @@ void TestNavigation::failedSaveOfAnAddIsUndoneAndTravelGoes()
     addEntry(form, QStringLiteral("消えない"));
     QCOMPARE(messagesContaining(h.services, QStringLiteral("予定を保存できませんでした。")), 1);
     QCOMPARE(messagesContaining(h.services, QDir::toNativeSeparators(dayFile)), 1);
-    QCOMPARE(form.dayRec, DayRecord());
-    QCOMPARE(form.sList->count(), 0);
-    QCOMPARE(form.sTitle->text(), QStringLiteral("消えない"));
+    QCOMPARE(state(form).dayRec, DayRecord());
+    QCOMPARE(ui(form).sList->count(), 0);
+    QCOMPARE(ui(form).sTitle->text(), QStringLiteral("消えない"));
 
     release(form, control);
     QCOMPARE(fileFailureMessages(h.services), 1);
-    QCOMPARE(QDate(form.nYear, form.nMonth, form.nDay), reached);
-    QCOMPARE(form.lblYear->text(), QStringLiteral("%1年").arg(reached.year()));
-    QCOMPARE(form.lblMonth->text(), QStringLiteral("%1月").arg(reached.month()));
-    QCOMPARE(form.TodayM->pos(), form.lblDay[cellOfDay(form, reached.day())]->pos());
+    QCOMPARE(QDate(state(form).nYear, state(form).nMonth, state(form).nDay), reached);
+    QCOMPARE(ui(form).lblYear->text(), QStringLiteral("%1年").arg(reached.year()));
+    QCOMPARE(ui(form).lblMonth->text(), QStringLiteral("%1月").arg(reached.month()));
+    QCOMPARE(ui(form).TodayM->pos(), ui(form).lblDay[cellOfDay(form, reached.day())]->pos());
     QVERIFY(QFileInfo(dayFile).isDir());
 }
 
@@ -487,8 +486,8 @@ void TestNavigation::failedSaveOfUnchangedDayMovesOn()
 
     release(form, QStringLiteral("bt2(1)"));
     QCOMPARE(fileFailureMessages(h.services), 0);
-    QCOMPARE(form.nYear, qint16(2006));
-    QCOMPARE(form.nMonth, qint16(1));
+    QCOMPARE(state(form).nYear, qint16(2006));
+    QCOMPARE(state(form).nMonth, qint16(1));
 }
 
 QTEST_MAIN(TestNavigation)

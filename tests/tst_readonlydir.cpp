@@ -8,9 +8,7 @@
 // directory's write permissions are taken away. As root without the right to
 // mount, that case is skipped.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
-#include "TreeSnapshot.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "records/RecordFile.h"
@@ -88,12 +86,7 @@ private:
 
 DayRecord startDay()
 {
-    DayRecord r;
-    r.hour[0] = QStringLiteral("10");
-    r.minute[0] = QStringLiteral("0");
-    r.title[0] = QStringLiteral("会議");
-    r.content[0] = QStringLiteral("資料\r\n持参");
-    return r;
+    return makeDay({{"10", "0", "会議", "資料\r\n持参"}});
 }
 
 // A program directory with a day, marks and favourites to look at.
@@ -113,23 +106,23 @@ void fill(const QString& program)
 // Looks around the way a user would who only reads: nothing is changed.
 void lookAround(MainForm& form)
 {
-    QCOMPARE(form.sList->count(), 1);
-    clickListLine(form.sList, 0);
-    QCOMPARE(form.tMain->toPlainText(), QStringLiteral("資料\n持参"));
+    QCOMPARE(ui(form).sList->count(), 1);
+    clickListLine(ui(form).sList, 0);
+    QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("資料\n持参"));
     release(form, QStringLiteral("bt2(1)"));
-    QCOMPARE(form.nMonth, 1);
+    QCOMPARE(state(form).nMonth, 1);
     release(form, QStringLiteral("bt1(1)"));
-    QCOMPARE(form.nYear, 2028);
+    QCOMPARE(state(form).nYear, 2028);
     release(form, QStringLiteral("bt1(0)"));
     release(form, QStringLiteral("bt2(0)"));
-    QCOMPARE(form.nYear, 2026);
-    QCOMPARE(form.nMonth, 12);
+    QCOMPARE(state(form).nYear, 2026);
+    QCOMPARE(state(form).nMonth, 12);
     release(form, dayCellName(cellOfDay(form, 3)));
-    QCOMPARE(form.nDay, 3);
-    QCOMPARE(form.sList->count(), 0);
+    QCOMPARE(state(form).nDay, 3);
+    QCOMPARE(ui(form).sList->count(), 0);
     release(form, dayCellName(cellOfDay(form, 20)));
-    QCOMPARE(form.sList->count(), 1);
-    whileModal([&] { form.sd->trigger(); }, [](QWidget* dialog) { dialog->close(); });
+    QCOMPARE(ui(form).sList->count(), 1);
+    whileModal([&] { ui(form).sd->trigger(); }, [](QWidget* dialog) { dialog->close(); });
 }
 
 } // namespace
@@ -156,8 +149,8 @@ void TestReadOnlyDir::readOnlyFilesystem()
     MainForm& form = h.load();
     QCOMPARE(h.services.messages.size(), 1);
     QVERIFY(h.services.messages[0].text.startsWith(kCannotHoldData));
-    QVERIFY(form.lblDay[25]->autoFillBackground());
-    QCOMPARE(form.Site[0]->text(), QStringLiteral("天気"));
+    QVERIFY(ui(form).lblDay[25]->autoFillBackground());
+    QCOMPARE(ui(form).Site[0]->text(), QStringLiteral("天気"));
     lookAround(form);
     form.close();
 
@@ -183,12 +176,12 @@ void TestReadOnlyDir::userIsAFile()
     MainForm& form = h.load();
     QCOMPARE(h.services.messages.size(), 1);
     QVERIFY(h.services.messages[0].text.startsWith(kCannotHoldData));
-    QCOMPARE(form.sList->count(), 0);
+    QCOMPARE(ui(form).sList->count(), 0);
     release(form, QStringLiteral("bt2(1)"));
     release(form, QStringLiteral("bt2(0)"));
     release(form, dayCellName(cellOfDay(form, 3)));
-    QCOMPARE(form.nDay, 3);
-    whileModal([&] { form.sd->trigger(); }, [](QWidget* dialog) { dialog->close(); });
+    QCOMPARE(state(form).nDay, 3);
+    whileModal([&] { ui(form).sd->trigger(); }, [](QWidget* dialog) { dialog->close(); });
     form.close();
 
     QCOMPARE(h.services.ended, 1);

@@ -1,6 +1,8 @@
 // Tests of the record encoding, ReadRecord / WriteRecord and the code page 932
 // conversion.
 
+#include "TestData.h"
+
 #include "records/Cp932.h"
 #include "records/RecordFile.h"
 #include "schedule/DayRecord.h"
@@ -142,20 +144,6 @@ Sample marked()
     Sample s = sample();
     s.title = QStringLiteral("untouched");
     return s;
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return file.readAll();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QStringList entriesOf(const QString& dir)
@@ -360,7 +348,7 @@ void tst_Records::emptyDayRecordIs248ZeroBytes()
 
     const QString file = path(QStringLiteral("20000111"));
     QVERIFY(WriteRecord(file, DayRecord{}));
-    QCOMPARE(fileBytes(file), QByteArray(248, '\0'));
+    QCOMPARE(bytesOf(file), QByteArray(248, '\0'));
 }
 
 // --- Reading ---------------------------------------------------------------------
@@ -432,7 +420,7 @@ void tst_Records::readShortOrMalformedFile()
     QVERIFY2(status.ok(), qPrintable(status.reason()));
     QCOMPARE(value, expected);
     // Reading never changes the file.
-    QCOMPARE(fileBytes(file), bytes);
+    QCOMPARE(bytesOf(file), bytes);
 }
 
 // Every prefix of a record, each in a buffer of exactly its size, so that a read
@@ -849,7 +837,7 @@ void tst_Records::writeLeavesExactlyTheNewEncoding()
 
     const QByteArray expected = records::encode(shorter);
     QCOMPARE(QFileInfo(file).size(), expected.size());
-    QCOMPARE(fileBytes(file), expected);
+    QCOMPARE(bytesOf(file), expected);
     Sample read;
     QVERIFY(ReadRecord(file, read));
     QCOMPARE(read, shorter);
@@ -877,7 +865,7 @@ void tst_Records::interruptedWriteKeepsOldFile()
     old.title = QStringLiteral("前のデータ");
     old.last = -1;
     QVERIFY(WriteRecord(file, old));
-    const QByteArray oldBytes = fileBytes(file);
+    const QByteArray oldBytes = bytesOf(file);
     QCOMPARE(oldBytes, records::encode(old));
 
     records::failWritesAfterBytesForTesting(failAfter);
@@ -886,13 +874,13 @@ void tst_Records::interruptedWriteKeepsOldFile()
     QCOMPARE(status.path(), file);
     QVERIFY(!status.reason().isEmpty());
 
-    QCOMPARE(fileBytes(file), oldBytes);
+    QCOMPARE(bytesOf(file), oldBytes);
     QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("record")});
 
     // Once the disk has room again the same write goes through.
     records::failWritesAfterBytesForTesting(std::nullopt);
     QVERIFY(WriteRecord(file, sample()));
-    QCOMPARE(fileBytes(file), sampleBytes());
+    QCOMPARE(bytesOf(file), sampleBytes());
 }
 
 void tst_Records::writeFailure_data()
@@ -929,7 +917,7 @@ void tst_Records::writeFailure()
     if (!makeDirectory.isEmpty())
         QVERIFY(QFileInfo(file).isDir());
     if (!makeFile.isEmpty())
-        QCOMPARE(fileBytes(path(makeFile)), sampleBytes());
+        QCOMPARE(bytesOf(path(makeFile)), sampleBytes());
 }
 
 void tst_Records::writeIntoReadOnlyDirectoryFails()
@@ -941,7 +929,7 @@ void tst_Records::writeIntoReadOnlyDirectoryFails()
     QVERIFY(QDir().mkpath(dir));
     const QString file = dir + QStringLiteral("/20000111");
     QVERIFY(WriteRecord(file, marked()));
-    const QByteArray oldBytes = fileBytes(file);
+    const QByteArray oldBytes = bytesOf(file);
 
     const QFile::Permissions writable = QFile::permissions(dir);
     QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
@@ -952,7 +940,7 @@ void tst_Records::writeIntoReadOnlyDirectoryFails()
     QVERIFY(!status.ok());
     QCOMPARE(status.path(), file);
     QVERIFY(!status.reason().isEmpty());
-    QCOMPARE(fileBytes(file), oldBytes);
+    QCOMPARE(bytesOf(file), oldBytes);
     QCOMPARE(entries, QStringList{QStringLiteral("20000111")});
 }
 
@@ -962,7 +950,7 @@ void tst_Records::fileThatFailedToBeReadIsNotWrittenOver()
 {
     const QString file = path(QStringLiteral("20000111"));
     QVERIFY(WriteRecord(file, marked()));
-    const QByteArray oldBytes = fileBytes(file);
+    const QByteArray oldBytes = bytesOf(file);
 
     records::failReadsOfForTesting(file);
     Sample value;
@@ -972,7 +960,7 @@ void tst_Records::fileThatFailedToBeReadIsNotWrittenOver()
     QVERIFY(!refused);
     QCOMPARE(refused.path(), file);
     QCOMPARE(refused.reason(), QStringLiteral("読み込めなかったファイルは上書きしません"));
-    QCOMPARE(fileBytes(file), oldBytes);
+    QCOMPARE(bytesOf(file), oldBytes);
     // Another file of the same directory is written as ever.
     QVERIFY(WriteRecord(path(QStringLiteral("20000112")), sample()));
 
@@ -980,7 +968,7 @@ void tst_Records::fileThatFailedToBeReadIsNotWrittenOver()
     QVERIFY(ReadRecord(file, value));
     QCOMPARE(value, marked());
     QVERIFY(WriteRecord(file, sample()));
-    QCOMPARE(fileBytes(file), records::encode(sample()));
+    QCOMPARE(bytesOf(file), records::encode(sample()));
 }
 
 // A file that is a symbolic link is never written through, wherever it points
@@ -1003,7 +991,7 @@ void tst_Records::linkIsNeverWrittenThrough()
                                                                   : elsewhere.filePath(QStringLiteral("passwd"));
     if (target != QLatin1String("nowhere"))
         QVERIFY(WriteRecord(targetPath, marked()));
-    const QByteArray targetBytes = fileBytes(targetPath);
+    const QByteArray targetBytes = bytesOf(targetPath);
     const QString link = path(QStringLiteral("20000111"));
     QVERIFY(QFile::link(targetPath, link));
 
@@ -1012,7 +1000,7 @@ void tst_Records::linkIsNeverWrittenThrough()
     QCOMPARE(refused.path(), link);
     QCOMPARE(refused.reason(), QStringLiteral("シンボリックリンクには書き込みません"));
     QCOMPARE(QFileInfo(link).symLinkTarget(), QFileInfo(targetPath).absoluteFilePath());
-    QCOMPARE(fileBytes(targetPath), targetBytes);
+    QCOMPARE(bytesOf(targetPath), targetBytes);
     QCOMPARE(QFileInfo::exists(targetPath), target != QLatin1String("nowhere"));
     QCOMPARE(entriesOf(m_dir->path()), target == QLatin1String("inside")
                                            ? (QStringList{QStringLiteral("20000111"), QStringLiteral("20000112")})
@@ -1032,7 +1020,7 @@ void tst_Records::linkedDirectoryOnTheWayIsFollowed()
     const QString user = path(QStringLiteral("user"));
     QVERIFY(QFile::link(synced.path(), user));
     QVERIFY(WriteRecord(user + QStringLiteral("/20000111"), sample()));
-    QCOMPARE(fileBytes(synced.filePath(QStringLiteral("20000111"))), records::encode(sample()));
+    QCOMPARE(bytesOf(synced.filePath(QStringLiteral("20000111"))), records::encode(sample()));
     QVERIFY(QFileInfo(user).isSymLink());
 }
 

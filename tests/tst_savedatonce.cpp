@@ -4,8 +4,8 @@
 // the month's marks file, a settings menu choice and a skin in the settings file,
 // a registered or deleted favourite in the favourites file.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
+#include "ProgramProcess.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
 #include "records/RecordFile.h"
@@ -19,27 +19,17 @@
 #include <QAction>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
 const DayDate kToday{2026, 12, 20};
-constexpr int kStartTimeoutMs = 10000;
 
 DayRecord twoEntries()
 {
-    DayRecord r;
-    r.hour[0] = QStringLiteral("9");
-    r.minute[0] = QStringLiteral("0");
-    r.title[0] = QStringLiteral("朝会");
-    r.content[0] = QStringLiteral("週の予定");
-    r.hour[1] = QStringLiteral("13");
-    r.minute[1] = QStringLiteral("30");
-    r.title[1] = QStringLiteral("打合せ");
-    r.content[1] = QStringLiteral("資料");
-    return r;
+    return makeDay({{"9", "0", "朝会", "週の予定"}, {"13", "30", "打合せ", "資料"}});
 }
 
 DayRecord dayOnDisk(const ProgramDir& dir, DayDate date)
@@ -72,7 +62,7 @@ SiteList sitesOnDisk(const ProgramDir& dir)
 
 void withSiteDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
 {
-    whileModal([&] { form.sd->trigger(); },
+    whileModal([&] { ui(form).sd->trigger(); },
                [&](QWidget* dialog) {
                    auto* form1 = qobject_cast<SiteDialog*>(dialog);
                    QVERIFY(form1);
@@ -140,17 +130,17 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
     SettingsRecord chosen = settings;
 
     if (change == QLatin1String("add")) {
-        form.sHour->setText(QStringLiteral("14"));
-        form.sMinute->setText(QStringLiteral("15"));
-        form.sTitle->setText(QStringLiteral("歯医者"));
-        form.Text1->setPlainText(QStringLiteral("保険証\n診察券"));
+        ui(form).sHour->setText(QStringLiteral("14"));
+        ui(form).sMinute->setText(QStringLiteral("15"));
+        ui(form).sTitle->setText(QStringLiteral("歯医者"));
+        ui(form).Text1->setPlainText(QStringLiteral("保険証\n診察券"));
         release(form, QStringLiteral("Command1"));
         day.hour[2] = QStringLiteral("14");
         day.minute[2] = QStringLiteral("15");
         day.title[2] = QStringLiteral("歯医者");
         day.content[2] = QStringLiteral("保険証\r\n診察券");
     } else if (change == QLatin1String("delete")) {
-        clickListLine(form.sList, 0);
+        clickListLine(ui(form).sList, 0);
         release(form, QStringLiteral("Command2"));
         day = DayRecord();
         day.hour[0] = QStringLiteral("13");
@@ -180,7 +170,7 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
             chosen.compactView = kFlagOn;
     } else if (change == QLatin1String("skinOpen") || change == QLatin1String("Nomal")) {
         if (change == QLatin1String("skinOpen")) {
-            form.Nomal->trigger();
+            ui(form).Nomal->trigger();
             QCOMPARE(settingsOnDisk(dir).useSkin, kFlagOff);
         }
         form.findChild<QAction*>(change)->trigger();
@@ -214,19 +204,16 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
 void TestSavedAtOnce::killedAfterAnAddAndAMarkLosesNeither()
 {
     ProgramDir dir;
-    QProcess host;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    host.setProcessEnvironment(environment);
-    host.start(QStringLiteral(ZZ_SAVEDATONCE_HOST), {dir.path()});
-    QVERIFY(host.waitForStarted(kStartTimeoutMs));
-    while (!host.canReadLine() && host.state() == QProcess::Running)
-        host.waitForReadyRead(kStartTimeoutMs);
-    QCOMPARE(host.readLine(), QByteArray("ready\n"));
+    QTemporaryDir runtime;
+    ProgramProcess program(dir.path(), runtime.path(), QDateTime(QDate(2026, 12, 20), QTime(8, 59)));
+    QVERIFY(program.waitUntilReady());
+    QVERIFY(program.command(QStringLiteral("text 保険証")));
+    QVERIFY(program.command(QStringLiteral("add 14 15 歯医者")));
+    QVERIFY(program.command(QStringLiteral("mark %1").arg(markerCell(monthCaptions(2026, 12), 24))));
+    QVERIFY(program.messages().isEmpty());
 
-    host.kill();
-    QVERIFY(host.waitForFinished(kStartTimeoutMs));
-    QCOMPARE(host.exitStatus(), QProcess::CrashExit);
+    program.signal(SIGKILL);
+    QVERIFY(program.endsBySignal());
 
     const DayRecord day = dayOnDisk(dir, kToday);
     QCOMPARE(day.hour[0], QStringLiteral("14"));

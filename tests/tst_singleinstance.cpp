@@ -5,7 +5,7 @@
 // left by an instance that died is taken.
 
 #include "ProgramProcess.h"
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "shell/SingleInstance.h"
@@ -25,23 +25,6 @@
 namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
-
-// Every file and directory under `root` with its size and last change.
-QStringList snapshot(const QString& root)
-{
-    QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        entries.append(QStringLiteral("%1 %2 %3")
-                           .arg(info.filePath())
-                           .arg(info.isDir() ? -1 : info.size())
-                           .arg(info.lastModified().toMSecsSinceEpoch()));
-    }
-    entries.sort();
-    return entries;
-}
 
 // True when a running program holds the lock of the program directory.
 bool directoryLocked(const QString& programDir)
@@ -231,14 +214,14 @@ void TestSingleInstance::secondStartOfTheProgramExitsTouchingNothing()
     // Up and running once start-up has read the favourites.
     QVERIFY(waitFor([&] { return QFileInfo::exists(programDir.path() + QStringLiteral("/user/WedSite.dat")); }));
     QTest::qWait(300);
-    const QStringList before = snapshot(programDir.path());
+    const TreeSnapshot before = snapshotTree(programDir.path(), true);
 
     QProcess second;
     QVERIFY(start(second));
     QVERIFY(second.waitForFinished(15000));
     QCOMPARE(second.exitStatus(), QProcess::NormalExit);
     QCOMPARE(second.exitCode(), 0);
-    QCOMPARE(snapshot(programDir.path()), before);
+    QCOMPARE(snapshotTree(programDir.path(), true), before);
     QCOMPARE(first.state(), QProcess::Running);
 
     // An instance that dies leaves its lock file behind, and the kernel releases
@@ -307,7 +290,7 @@ void TestSingleInstance::startFromAnotherSessionIsToldAndWritesNothing()
     ProgramProcess first(dir.path(), runtime.path(), kStart);
     QVERIFY(first.waitUntilReady());
     QVERIFY(first.command(QStringLiteral("add 9 30 会議")));
-    const QStringList before = snapshot(dir.path());
+    const TreeSnapshot before = snapshotTree(dir.path(), true);
 
     ProgramProcess second(dir.path(), otherRuntime.path(), kStart);
     QVERIFY(second.endsWithStatusZero());
@@ -316,7 +299,7 @@ void TestSingleInstance::startFromAnotherSessionIsToldAndWritesNothing()
              qPrintable(second.messages()[0]));
     QVERIFY(second.messages()[0].contains(dir.path()));
     QVERIFY(!second.lines().contains(QStringLiteral("ready")));
-    QCOMPARE(snapshot(dir.path()), before);
+    QCOMPARE(snapshotTree(dir.path(), true), before);
     QVERIFY(first.running());
 
     first.signal(SIGTERM);

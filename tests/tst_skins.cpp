@@ -3,7 +3,7 @@
 // back at the next start, and every failure after the file dialog is silent
 // and keeps what was done before it.
 
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 
@@ -45,7 +45,7 @@ QColor mainShows(MainForm& form)
 QColor dialogShows(MainForm& form)
 {
     QColor shown;
-    whileModal([&] { form.sd->trigger(); }, [&](QWidget* dialog) { shown = shownColour(dialog, kDialogBackground); });
+    whileModal([&] { ui(form).sd->trigger(); }, [&](QWidget* dialog) { shown = shownColour(dialog, kDialogBackground); });
     return shown;
 }
 
@@ -82,12 +82,6 @@ struct SkinDirs {
     ProgramDir program;
     QTemporaryDir elsewhere;
 };
-
-void openSkin(FormHarness& h, const QString& path)
-{
-    h.services.nextFiles.enqueue(path);
-    h.form->skinOpen->trigger();
-}
 
 } // namespace
 
@@ -138,8 +132,8 @@ void TestSkins::openAppliesBothBitmapsFromTheSkinFolder()
     openSkin(h, dirs.skinFile(QStringLiteral("blue")));
 
     QCOMPARE(h.services.fileFilters, QStringList{QStringLiteral("スキンデータ(*.skn)")});
-    QCOMPARE(form.settings.useSkin, kFlagOn);
-    QCOMPARE(form.settings.skinPath, dirs.skinFile(QStringLiteral("blue")));
+    QCOMPARE(state(form).settings.useSkin, kFlagOn);
+    QCOMPARE(state(form).settings.skinPath, dirs.skinFile(QStringLiteral("blue")));
     QCOMPARE(mainShows(form), kBlue);
     QCOMPARE(dialogShows(form), kPaleBlue);
     QVERIFY(h.services.messages.isEmpty());
@@ -167,7 +161,7 @@ void TestSkins::skinInForceAtTheNextStart()
     }
     FormHarness again(dirs.program.path(), kStart);
     MainForm& form = again.load();
-    QCOMPARE(form.settings.useSkin, kFlagOn);
+    QCOMPARE(state(form).settings.useSkin, kFlagOn);
     QCOMPARE(mainShows(form), kBlue);
     QCOMPARE(dialogShows(form), kPaleBlue);
 }
@@ -179,9 +173,9 @@ void TestSkins::normalThenRestartReadsNoBitmap()
         FormHarness h(dirs.program.path(), kStart);
         MainForm& form = h.load();
         openSkin(h, dirs.skinFile(QStringLiteral("blue")));
-        form.Nomal->trigger();
-        QCOMPARE(form.settings.useSkin, kFlagOff);
-        QCOMPARE(form.settings.skinPath, dirs.skinFile(QStringLiteral("blue"))); // kept
+        ui(form).Nomal->trigger();
+        QCOMPARE(state(form).settings.useSkin, kFlagOff);
+        QCOMPARE(state(form).settings.skinPath, dirs.skinFile(QStringLiteral("blue"))); // kept
         QCOMPARE(mainShows(form), kNormalGreen);
         QCOMPARE(dialogShows(form), kNormalGrey);
         form.close();
@@ -190,7 +184,7 @@ void TestSkins::normalThenRestartReadsNoBitmap()
     // read them would show them.
     FormHarness again(dirs.program.path(), kStart);
     MainForm& form = again.load();
-    QCOMPARE(form.settings.useSkin, kFlagOff);
+    QCOMPARE(state(form).settings.useSkin, kFlagOff);
     QCOMPARE(mainShows(form), m_builtIn.main);
     QCOMPARE(dialogShows(form), m_builtIn.dialog);
 }
@@ -203,7 +197,7 @@ void TestSkins::normalWithoutItsFilesShowsTheBuiltInOnes()
     FormHarness h(dirs.program.path(), kStart);
     MainForm& form = h.load();
     openSkin(h, dirs.skinFile(QStringLiteral("red")));
-    form.Nomal->trigger();
+    ui(form).Nomal->trigger();
     QCOMPARE(mainShows(form), m_builtIn.main);
     QCOMPARE(dialogShows(form), m_builtIn.dialog);
     QVERIFY(h.services.messages.isEmpty());
@@ -215,12 +209,12 @@ void TestSkins::cancelChangesNothing()
     FormHarness h(dirs.program.path(), kStart);
     MainForm& form = h.load();
     openSkin(h, dirs.skinFile(QStringLiteral("red")));
-    const SettingsRecord before = form.settings;
+    const SettingsRecord before = state(form).settings;
 
     h.services.nextFiles.enqueue(std::nullopt);
-    form.skinOpen->trigger();
+    ui(form).skinOpen->trigger();
     QCOMPARE(h.services.fileFilters.size(), 2);
-    QCOMPARE(form.settings, before);
+    QCOMPARE(state(form).settings, before);
     QCOMPARE(mainShows(form), kRed);
     QCOMPARE(dialogShows(form), kPink);
 }
@@ -269,8 +263,8 @@ void TestSkins::failuresKeepWhatWasDone()
     openSkin(h, dirs.skinFile(QStringLiteral("red")));
     openSkin(h, path);
 
-    QCOMPARE(form.settings.useSkin, kFlagOn);
-    QCOMPARE(form.settings.skinPath, path);
+    QCOMPARE(state(form).settings.useSkin, kFlagOn);
+    QCOMPARE(state(form).settings.skinPath, path);
     QCOMPARE(mainShows(form), mainChanges ? kBlue : kRed);
     QCOMPARE(dialogShows(form), kPink);
     QVERIFY(h.services.messages.isEmpty());
@@ -297,7 +291,7 @@ void TestSkins::unreadableSkinInForceAtStartUp()
     QCOMPARE(mainShows(form), m_builtIn.main);
     QCOMPARE(dialogShows(form), m_builtIn.dialog);
     QVERIFY(h.services.messages.isEmpty());
-    QCOMPARE(form.settings.skinPath, skinPath);
+    QCOMPARE(state(form).settings.skinPath, skinPath);
 }
 
 void TestSkins::otherSizeIsDrawnFromTheTopLeft()
@@ -395,7 +389,7 @@ void TestSkins::specialBitmapsInForceAtStartUp()
     QCOMPARE(mainShows(form), mainShown ? kBlue : m_builtIn.main);
     QCOMPARE(dialogShows(form), dialogShown ? kPaleBlue : m_builtIn.dialog);
     QVERIFY(h.services.messages.isEmpty());
-    QCOMPARE(form.settings.skinPath, path);
+    QCOMPARE(state(form).settings.skinPath, path);
 }
 
 // Installed, a skin's bitmaps come from the user's skin/ where they are there,
@@ -416,7 +410,7 @@ void TestSkins::installedLooksInTheUsersFolderThenTheShared()
     openSkin(h, dirs.skinFile(QStringLiteral("blue")));
     QCOMPARE(mainShows(form), kSharedYellow);
     QCOMPARE(dialogShows(form), kPaleBlue); // the user's own blue2.bmp
-    form.Nomal->trigger();
+    ui(form).Nomal->trigger();
     QCOMPARE(mainShows(form), kNormalGreen); // the user's own nomal.bmp
     QCOMPARE(dialogShows(form), kSharedCyan);
     QVERIFY(h.services.messages.isEmpty());

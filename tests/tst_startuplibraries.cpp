@@ -3,7 +3,7 @@
 // loaded to be asked, the window icon needs none either, and the one-instance
 // socket needs nothing of Qt Network.
 
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "shell/BitmapFile.h"

@@ -2,6 +2,8 @@
 // their properties, through the same checks for every stored file kind: the
 // decoding must finish and whatever decodes must write and read back as itself.
 
+#include "TestData.h"
+
 #include "fuzz/StoredFiles.h"
 #include "fuzz/StoredTypes.h"
 
@@ -18,14 +20,6 @@ Q_DECLARE_METATYPE(storedfiles::Kind)
 namespace {
 
 const QString kFuzzDir = QStringLiteral(ZZ_FUZZ_DIR);
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
 
 } // namespace
 
@@ -63,7 +57,7 @@ void TestStoredFiles::replayedInputsHoldTheProperties()
     QFETCH(QString, path);
     QFETCH(Kind, kind);
     QVERIFY(QFileInfo(path).size() > 0 || path.contains(QLatin1String("empty")));
-    const QByteArray bytes = fileBytes(path);
+    const QByteArray bytes = bytesOf(path);
     storedfiles::decodeAs(kind, bytes);
     QCOMPARE(storedfiles::roundTripFailure(kind, bytes), QString());
 }
@@ -74,40 +68,40 @@ void TestStoredFiles::seedFilesHoldWhatTheirNamesSay()
     const QString corpus = kFuzzDir + QStringLiteral("/corpus/");
 
     DayRecord day;
-    records::decode(fileBytes(corpus + QStringLiteral("day-valid")), day);
+    records::decode(bytesOf(corpus + QStringLiteral("day-valid")), day);
     QCOMPARE(day.title[0], QStringLiteral("会議"));
     QCOMPARE(day.content[0], QStringLiteral("資料を持参\r\n二行目"));
     QCOMPARE(day.title[1], QStringLiteral("歯医者"));
 
     storedfiles::MarksFile marks{};
-    records::decode(fileBytes(corpus + QStringLiteral("marks-valid")), marks);
+    records::decode(bytesOf(corpus + QStringLiteral("marks-valid")), marks);
     QCOMPARE(marks[5], qint16(-1));
     QCOMPARE(marks[6], qint16(0));
 
     SettingsRecord settings;
-    records::decode(fileBytes(corpus + QStringLiteral("settings-valid")), settings);
+    records::decode(bytesOf(corpus + QStringLiteral("settings-valid")), settings);
     QCOMPARE(settings.lastYear, qint16(2026));
     QCOMPARE(settings.skinPath, QStringLiteral("/home/user/skins/青.skn"));
 
     storedfiles::FavouritesFile sites{};
-    records::decode(fileBytes(corpus + QStringLiteral("favourites-valid")), sites);
+    records::decode(bytesOf(corpus + QStringLiteral("favourites-valid")), sites);
     QCOMPARE(sites[0].siteName, QStringLiteral("ニュース"));
     QCOMPARE(sites[1].siteUrl, QStringLiteral("www.example.org"));
 
     storedfiles::SkinFile skin;
-    records::decode(fileBytes(corpus + QStringLiteral("skin-valid")), skin);
+    records::decode(bytesOf(corpus + QStringLiteral("skin-valid")), skin);
     QCOMPARE(skin.mainBitmap, QStringLiteral("blue"));
     QCOMPARE(skin.dialogBitmap, QStringLiteral("blue2"));
 
     // Windows' single bytes read as Windows reads them and are written back as they were.
-    const QByteArray singles = fileBytes(corpus + QStringLiteral("day-windows-single-bytes"));
+    const QByteArray singles = bytesOf(corpus + QStringLiteral("day-windows-single-bytes"));
     records::decode(singles, day = DayRecord());
     QCOMPARE(day.title[0], QStringLiteral("時\u0080\uf8f0\uf8f1\uf8f2\uf8f3"));
     QCOMPARE(day.content[0], QStringLiteral("\uf8f3\r\n時\u0080"));
     QCOMPARE(records::encode(day), singles);
 
     // A count that runs past the end leaves its text, and all after it, empty.
-    records::decode(fileBytes(corpus + QStringLiteral("day-count-past-end")), day = DayRecord());
+    records::decode(bytesOf(corpus + QStringLiteral("day-count-past-end")), day = DayRecord());
     QCOMPARE(day, DayRecord());
 }
 

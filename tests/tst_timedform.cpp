@@ -1,10 +1,10 @@
 // The main window's settings menu and settings file, its reminders, the
 // start-up notice and the previous-day cleanup, driven through MainForm.
 
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
-#include "widgets/Layout.h"
+#include "app/MonthGrid.h"
 #include "records/FileIo.h"
 #include "records/RecordFile.h"
 #include "schedule/ReminderMinutes.h"
@@ -59,11 +59,6 @@ void writeDayFiles(const QString& programDir, const QStringList& lines)
         QVERIFY(saveDay(programDir, dayOf(it.key()), it.value()).ok());
 }
 
-void writeSettings(const ProgramDir& dir, const SettingsRecord& s)
-{
-    QVERIFY(writeSettingsFile(dir.path(), s).ok());
-}
-
 SettingsRecord readBack(const ProgramDir& dir)
 {
     SettingsRecord s;
@@ -74,13 +69,13 @@ SettingsRecord readBack(const ProgramDir& dir)
 // A tick of the minute timer, as the event loop delivers it.
 void tick(MainForm& form)
 {
-    QVERIFY(QMetaObject::invokeMethod(form.checkT, "timeout"));
+    QVERIFY(QMetaObject::invokeMethod(ui(form).checkT, "timeout"));
 }
 
 // The first tick comes as soon as events are handled after start-up.
 void waitForFirstTick(MainForm& form)
 {
-    QTRY_VERIFY(form.checkT->interval() != 1);
+    QTRY_VERIFY(ui(form).checkT->interval() != 1);
 }
 
 // The reminders shown, in order: the heading of each one shown alone, and
@@ -153,8 +148,8 @@ void TestTimedForm::firstRunHasEverythingOffAndWritesTheExitDate()
     ProgramDir dir;
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    QCOMPARE(form.settings, SettingsRecord());
-    for (QAction* item : {form.check1, form.check2, form.check3, form.Check4})
+    QCOMPARE(state(form).settings, SettingsRecord());
+    for (QAction* item : {ui(form).check1, ui(form).check2, ui(form).check3, ui(form).Check4})
         QVERIFY(!item->isChecked());
 
     h.clock.set(when("2026-12-21 00:10:00"));
@@ -188,16 +183,16 @@ void TestTimedForm::marksFromStoredFlags()
     s.notifyAtStart = flags[1];
     s.deletePrevDay = flags[2];
     s.compactView = flags[3];
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    QCOMPARE(form.settings.notifyOnTime, flags[0]);
-    QCOMPARE(form.settings.compactView, flags[3]);
-    const QList<bool> shown{form.check1->isChecked(), form.check2->isChecked(), form.check3->isChecked(),
-                            form.Check4->isChecked()};
+    QCOMPARE(state(form).settings.notifyOnTime, flags[0]);
+    QCOMPARE(state(form).settings.compactView, flags[3]);
+    const QList<bool> shown{ui(form).check1->isChecked(), ui(form).check2->isChecked(), ui(form).check3->isChecked(),
+                            ui(form).Check4->isChecked()};
     QCOMPARE(shown, marks);
-    QVERIFY(!form.Check4->isVisible());
+    QVERIFY(!ui(form).Check4->isVisible());
 }
 
 void TestTimedForm::itemClickTogglesMarkAndFlag_data()
@@ -228,15 +223,15 @@ void TestTimedForm::itemClickTogglesMarkAndFlag()
                                     : item == QLatin1String("check2") ? &SettingsRecord::notifyAtStart
                                                                       : &SettingsRecord::deletePrevDay;
     s.*field = stored;
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    auto* action = form.sett->findChild<QAction*>(item);
+    auto* action = ui(form).sett->findChild<QAction*>(item);
     QVERIFY(action);
     action->trigger();
     QCOMPARE(action->isChecked(), markAfter);
-    QCOMPARE(form.settings.*field, storedAfter);
+    QCOMPARE(state(form).settings.*field, storedAfter);
 
     form.close();
     const SettingsRecord after = readBack(dir);
@@ -259,16 +254,15 @@ void TestTimedForm::cSetPopsUpTheMenuAtThePointer()
     MainForm& form = h.load();
     auto* cSet = form.findChild<HotArea*>(QStringLiteral("cSet"));
     QVERIFY(cSet);
-    const layout::Pixels p = layout::toPixels(layout::Twips{1200, 3360, 855, 255});
-    QCOMPARE(cSet->geometry(), QRect(p.left, p.top, p.width, p.height));
+    QCOMPARE(cSet->geometry(), QRect(80, 224, 57, 17));
 
     const QPoint pointer = cSet->mapToGlobal(cSet->rect().center());
     QCursor::setPos(pointer);
-    QVERIFY(!form.sett->isVisible());
+    QVERIFY(!ui(form).sett->isVisible());
     QTest::mouseClick(cSet, button);
-    QTRY_VERIFY(form.sett->isVisible());
-    QCOMPARE(form.sett->pos(), QCursor::pos());
-    form.sett->close();
+    QTRY_VERIFY(ui(form).sett->isVisible());
+    QCOMPARE(ui(form).sett->pos(), QCursor::pos());
+    ui(form).sett->close();
 }
 
 void TestTimedForm::itemClickedInThePoppedUpMenu()
@@ -279,11 +273,11 @@ void TestTimedForm::itemClickedInThePoppedUpMenu()
     auto* cSet = form.findChild<HotArea*>(QStringLiteral("cSet"));
     QVERIFY(cSet);
     QTest::mouseClick(cSet, Qt::LeftButton);
-    QTRY_VERIFY(form.sett->isVisible());
-    QTest::mouseClick(form.sett, Qt::LeftButton, {}, form.sett->actionGeometry(form.check3).center());
-    QTRY_VERIFY(!form.sett->isVisible());
-    QVERIFY(form.check3->isChecked());
-    QCOMPARE(form.settings.deletePrevDay, kFlagOn);
+    QTRY_VERIFY(ui(form).sett->isVisible());
+    QTest::mouseClick(ui(form).sett, Qt::LeftButton, {}, ui(form).sett->actionGeometry(ui(form).check3).center());
+    QTRY_VERIFY(!ui(form).sett->isVisible());
+    QVERIFY(ui(form).check3->isChecked());
+    QCOMPARE(state(form).settings.deletePrevDay, kFlagOn);
 }
 
 void TestTimedForm::settingsAsLeftAfterARestart()
@@ -292,18 +286,18 @@ void TestTimedForm::settingsAsLeftAfterARestart()
     {
         FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
         MainForm& form = h.load();
-        form.check1->trigger();
-        form.check3->trigger();
+        ui(form).check1->trigger();
+        ui(form).check3->trigger();
         form.close();
     }
     FormHarness h(dir.path(), when("2026-12-21 09:00:00"));
     MainForm& form = h.load();
-    QVERIFY(form.check1->isChecked());
-    QVERIFY(!form.check2->isChecked());
-    QVERIFY(form.check3->isChecked());
-    QCOMPARE(form.settings.lastYear, qint16(2026));
-    QCOMPARE(form.settings.lastMonth, qint16(12));
-    QCOMPARE(form.settings.lastDay, qint16(20));
+    QVERIFY(ui(form).check1->isChecked());
+    QVERIFY(!ui(form).check2->isChecked());
+    QVERIFY(ui(form).check3->isChecked());
+    QCOMPARE(state(form).settings.lastYear, qint16(2026));
+    QCOMPARE(state(form).settings.lastMonth, qint16(12));
+    QCOMPARE(state(form).settings.lastDay, qint16(20));
 }
 
 void TestTimedForm::check4SetsCompactOrFullWithoutCentring()
@@ -311,24 +305,24 @@ void TestTimedForm::check4SetsCompactOrFullWithoutCentring()
     ProgramDir dir;
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    const QSize full(layout::toPixels(layout::kFullSize.width), layout::toPixels(layout::kFullSize.height));
-    const QSize compact(layout::toPixels(layout::kCompactSize.width), layout::toPixels(layout::kCompactSize.height));
+    const QSize full(448, 345);
+    const QSize compact(188, 245);
     QCOMPARE(form.size(), full);
     form.move(40, 30);
 
-    form.Check4->trigger();
-    QVERIFY(form.Check4->isChecked());
-    QCOMPARE(form.settings.compactView, kFlagOn);
+    ui(form).Check4->trigger();
+    QVERIFY(ui(form).Check4->isChecked());
+    QCOMPARE(state(form).settings.compactView, kFlagOn);
     QCOMPARE(form.size(), compact);
     QCOMPARE(form.pos(), QPoint(40, 30));
 
-    form.Check4->trigger();
-    QVERIFY(!form.Check4->isChecked());
-    QCOMPARE(form.settings.compactView, kFlagOff);
+    ui(form).Check4->trigger();
+    QVERIFY(!ui(form).Check4->isChecked());
+    QCOMPARE(state(form).settings.compactView, kFlagOff);
     QCOMPARE(form.size(), full);
     QCOMPARE(form.pos(), QPoint(40, 30));
 
-    form.Check4->trigger();
+    ui(form).Check4->trigger();
     form.close();
     QCOMPARE(readBack(dir).compactView, kFlagOn);
 }
@@ -341,12 +335,12 @@ void TestTimedForm::failedSettingsWriteIsReported()
     before.lastYear = 2026;
     before.lastMonth = 12;
     before.lastDay = 19;
-    writeSettings(dir, before);
+    QVERIFY(writeSettings(dir, before));
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
     records::failWritesAfterBytesForTesting(4);
-    form.check1->trigger();
+    ui(form).check1->trigger();
     form.close();
     records::failWritesAfterBytesForTesting(std::nullopt);
 
@@ -355,7 +349,7 @@ void TestTimedForm::failedSettingsWriteIsReported()
     QCOMPARE(h.services.messages.size(), 1);
     QVERIFY(h.services.messages[0].text.startsWith(QStringLiteral("設定を保存できませんでした。")));
     QVERIFY(h.services.messages[0].text.contains(path));
-    QVERIFY(!form.check1->isChecked());
+    QVERIFY(!ui(form).check1->isChecked());
     QCOMPARE(h.services.ended, 1);
     QCOMPARE(readBack(dir), before);
 }
@@ -366,7 +360,7 @@ void TestTimedForm::unreadableSettingsFileIsReported()
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("VAz.dat")));
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    QCOMPARE(form.settings, SettingsRecord());
+    QCOMPARE(state(form).settings, SettingsRecord());
     int reported = 0;
     for (const RecordedMessage& m : h.services.messages)
         if (m.text.startsWith(QStringLiteral("設定を読み込めませんでした。")) && m.text.contains(QStringLiteral("VAz.dat")))
@@ -374,30 +368,32 @@ void TestTimedForm::unreadableSettingsFileIsReported()
     QCOMPARE(reported, 1);
 }
 
+// The next tick comes at the next minute's start and a tenth of a second after
+// it, so that it never lands just before the minute it is for.
 void TestTimedForm::timerChecksAtEachMinutesStart()
 {
     ProgramDir dir;
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    QCOMPARE(form.checkT->timerType(), Qt::PreciseTimer);
+    QCOMPARE(ui(form).checkT->timerType(), Qt::PreciseTimer);
     waitForFirstTick(form);
-    QVERIFY(form.checkT->isActive());
-    QCOMPARE(form.checkT->interval(), millisecondsToNextMinute(QTime(8, 59, 0)));
+    QVERIFY(ui(form).checkT->isActive());
+    QCOMPARE(ui(form).checkT->interval(), 60100);
 
     h.clock.set(QDateTime(QDate(2026, 12, 20), QTime(9, 0, 0, 250)));
     tick(form);
-    QCOMPARE(form.checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 0, 250)));
+    QCOMPARE(ui(form).checkT->interval(), 59850);
     h.clock.set(QDateTime(QDate(2026, 12, 20), QTime(9, 0, 59, 990)));
     tick(form);
-    QCOMPARE(form.checkT->interval(), millisecondsToNextMinute(QTime(9, 0, 59, 990)));
-    QVERIFY(form.checkT->isActive());
+    QCOMPARE(ui(form).checkT->interval(), 110);
+    QVERIFY(ui(form).checkT->isActive());
 }
 
 // Each row starts the program at `start` with the given day files, lets the
 // first tick come, then runs its steps:
 //   "tick yyyy-MM-dd HH:mm:ss"  the clock reads that, and the timer ticks
 //   "add h:m heading"           an entry added to the selected day in memory
-//   "select yyyy-MM-dd"         that day selected (the day left is saved)
+//   "select yyyy-MM-dd"         a click on that day of the month shown (the day left is saved)
 //   "count n"                   n reminders have been shown so far
 void TestTimedForm::reminders_data()
 {
@@ -488,14 +484,13 @@ void TestTimedForm::reminders()
             h.clock.set(when(rest));
             tick(form);
         } else if (verb == QLatin1String("add")) {
-            addEntry(form.dayRec, rest);
+            addEntry(MainFormProbe::unsavedDay(form), rest);
         } else if (verb == QLatin1String("select")) {
             const QDate date = QDate::fromString(rest, Qt::ISODate);
-            QVERIFY(form.SaveDay());
-            form.nYear = static_cast<qint16>(date.year());
-            form.nMonth = static_cast<qint16>(date.month());
-            form.nDay = static_cast<qint16>(date.day());
-            form.DayChenge();
+            QCOMPARE(QDate(state(form).nYear, state(form).nMonth, 1), QDate(date.year(), date.month(), 1));
+            const int cell = markerCell(monthCaptions(state(form).nYear, state(form).nMonth), date.day());
+            QTest::mouseClick(ui(form).lblDay[cell], Qt::LeftButton);
+            QCOMPARE(state(form).nDay, qint16(date.day()));
         } else if (verb == QLatin1String("count")) {
             QCOMPARE(reminderHeadings(h.services).size(), rest.toInt());
         } else {
@@ -542,7 +537,7 @@ void TestTimedForm::firstTickWhileTheNoticeIsOpen()
     writeDayFiles(dir.path(), {"2026-12-20 9:0 朝会"});
     SettingsRecord s;
     s.notifyAtStart = kFlagOn;
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), when("2026-12-20 09:00:10"));
     qsizetype shownWhileNoticeOpen = -1;
@@ -555,7 +550,7 @@ void TestTimedForm::firstTickWhileTheNoticeIsOpen()
     MainForm& form = h.load();
     QCOMPARE(noticesOf(h.services).size(), 1);
     QCOMPARE(shownWhileNoticeOpen, qsizetype(2));
-    QVERIFY(form.checkT->interval() != 1);
+    QVERIFY(ui(form).checkT->interval() != 1);
     QCOMPARE(reminderHeadings(h.services), QStringList{"朝会"});
     tick(form);
     QCOMPARE(reminderHeadings(h.services), QStringList{"朝会"});
@@ -585,7 +580,7 @@ void TestTimedForm::startupNotice()
     writeDayFiles(dir.path(), files);
     SettingsRecord s;
     s.notifyAtStart = flag;
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
     FormHarness h(dir.path(), when("2026-12-20 08:00:00"));
     h.load();
 
@@ -645,7 +640,7 @@ void TestTimedForm::previousDayCleanup()
     SettingsRecord s;
     s.deletePrevDay = flag;
     setLastExitDate(s, lastExit);
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), QDateTime(today, QTime(8, 0)));
     h.load();
@@ -662,7 +657,7 @@ void TestTimedForm::cleanupFailureIsSilent()
     SettingsRecord s;
     s.deletePrevDay = kFlagOn;
     setLastExitDate(s, QDate(2026, 12, 5));
-    writeSettings(dir, s);
+    QVERIFY(writeSettings(dir, s));
 
     FormHarness h(dir.path(), when("2026-12-06 08:00:00"));
     MainForm& form = h.load();

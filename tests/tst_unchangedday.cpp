@@ -1,8 +1,7 @@
 // Leaving a day that is as it was read writes nothing: its file stays as it is
 // on disk, whatever it holds; a changed day is written as before.
 
-#include "Clicks.h"
-#include "Fakes.h"
+#include "WindowFixture.h"
 
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
@@ -20,24 +19,7 @@ const QByteArray kTail("\x07\x00tail", 6);
 
 DayRecord storedDay()
 {
-    DayRecord r;
-    r.hour[0] = QStringLiteral("10");
-    r.minute[0] = QStringLiteral("30");
-    r.title[0] = QStringLiteral("歯医者");
-    r.content[0] = QStringLiteral("保険証\r\n診察券");
-    return r;
-}
-
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+    return makeDay({{"10", "30", "歯医者", "保険証\r\n診察券"}});
 }
 
 // Leaves the start day the way `how` names: a day cell, a calendar button or the
@@ -56,11 +38,15 @@ void leave(FormHarness& h, const QString& how)
 class TestUnchangedDay : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
     void unchangedDayKeepsItsFile_data();
     void unchangedDayKeepsItsFile();
     void changedDayIsWritten_data();
     void changedDayIsWritten();
     void unchangedOldFormDayStaysFound();
+private:
+    WindowFixture m_window;
 };
 
 void TestUnchangedDay::unchangedDayKeepsItsFile_data()
@@ -75,13 +61,13 @@ void TestUnchangedDay::unchangedDayKeepsItsFile_data()
 void TestUnchangedDay::unchangedDayKeepsItsFile()
 {
     QFETCH(QString, how);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const QByteArray onDisk = records::encode(storedDay()) + kTail;
     QVERIFY(writeBytes(dir.file(kDayFile), onDisk));
 
-    FormHarness h(dir.path(), kStart);
-    h.load();
-    QCOMPARE(h.form->dayRec, storedDay());
+    m_window.start(kStart);
+    FormHarness& h = m_window.harness();
+    QCOMPARE(state(*h.form).dayRec, storedDay());
     leave(h, how);
 
     QCOMPARE(bytesOf(dir.file(kDayFile)), onDisk);
@@ -96,13 +82,13 @@ void TestUnchangedDay::changedDayIsWritten_data()
 void TestUnchangedDay::changedDayIsWritten()
 {
     QFETCH(QString, how);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     QVERIFY(writeBytes(dir.file(kDayFile), records::encode(storedDay()) + kTail));
 
-    FormHarness h(dir.path(), kStart);
-    h.load();
-    h.form->dayRec.title[0] = QStringLiteral("歯医者（予約変更）");
-    const DayRecord edited = h.form->dayRec;
+    m_window.start(kStart);
+    FormHarness& h = m_window.harness();
+    MainFormProbe::unsavedDay(*h.form).title[0] = QStringLiteral("歯医者（予約変更）");
+    const DayRecord edited = state(*h.form).dayRec;
     leave(h, how);
 
     QCOMPARE(bytesOf(dir.file(kDayFile)), records::encode(edited));
@@ -112,22 +98,22 @@ void TestUnchangedDay::changedDayIsWritten()
 // that file: the entries come back on return, and in a later run.
 void TestUnchangedDay::unchangedOldFormDayStaysFound()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const QString oldForm = dir.file(QStringLiteral("user/") + oldDayFileName({2000, 12, 5}));
     QVERIFY(records::WriteRecord(oldForm, storedDay()).ok());
 
     {
-        FormHarness h(dir.path(), kStart);
-        h.load();
-        QCOMPARE(h.form->dayRec, storedDay());
+        m_window.start(kStart);
+        FormHarness& h = m_window.harness();
+        QCOMPARE(state(*h.form).dayRec, storedDay());
         release(*h.form, QStringLiteral("bt2(1)"));
         release(*h.form, QStringLiteral("bt2(0)"));
-        QCOMPARE(h.form->dayRec, storedDay());
+        QCOMPARE(state(*h.form).dayRec, storedDay());
         h.form->close();
     }
-    FormHarness h(dir.path(), kStart);
-    h.load();
-    QCOMPARE(h.form->dayRec, storedDay());
+    m_window.start(kStart);
+    FormHarness& h = m_window.harness();
+    QCOMPARE(state(*h.form).dayRec, storedDay());
     QCOMPARE(bytesOf(oldForm), records::encode(storedDay()));
 }
 

@@ -2,11 +2,9 @@
 // drag by the background, T, Mini, Ex, the tray icon and its notifications,
 // the tray menu, compact mode and the about box.
 
-#include "Clicks.h"
-#include "ShellFixtures.h"
+#include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
-#include "widgets/Layout.h"
 #include "widgets/OutlineBox.h"
 #include "widgets/WindowGeometry.h"
 #include "shell/AboutBox.h"
@@ -24,8 +22,8 @@ namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
 
-const QSize kFull(layout::toPixels(layout::kFullSize.width), layout::toPixels(layout::kFullSize.height));
-const QSize kCompact(layout::toPixels(layout::kCompactSize.width), layout::toPixels(layout::kCompactSize.height));
+const QSize kFull(448, 345);
+const QSize kCompact(188, 245);
 
 // A point of the main window's background that no control covers.
 const QPoint kBackground(5, 5);
@@ -192,8 +190,8 @@ void TestWindow::trayIconAtStartUp()
     QVERIFY(icon);
     QCOMPARE(icon->toolTip(), QStringLiteral("ZIzidoza"));
     QVERIFY(!icon->icon().isNull());
-    QCOMPARE(icon->contextMenu(), form.task);
-    QVERIFY(!form.Hukki->isEnabled());
+    QCOMPARE(icon->contextMenu(), ui(form).task);
+    QVERIFY(!ui(form).Hukki->isEnabled());
 }
 
 // The window and the tray show the colour image of the program's icon file,
@@ -250,7 +248,7 @@ void TestWindow::miniThenTrayClick()
 
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isHidden());
-    QVERIFY(form.Hukki->isEnabled());
+    QVERIFY(ui(form).Hukki->isEnabled());
 
     // A right click opens the menu and leaves the window where it is.
     emit trayOf(form)->activated(QSystemTrayIcon::Context);
@@ -260,7 +258,7 @@ void TestWindow::miniThenTrayClick()
     QVERIFY(form.isVisible());
     QVERIFY(!form.isMinimized());
     QCOMPARE(form.pos(), QPoint(100, 50));
-    QVERIFY(form.Hukki->isEnabled()); // nothing disables it again
+    QVERIFY(ui(form).Hukki->isEnabled()); // nothing disables it again
 }
 
 void TestWindow::miniWithoutTrayMinimises()
@@ -272,9 +270,9 @@ void TestWindow::miniWithoutTrayMinimises()
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isVisible());
     QVERIFY(form.windowState().testFlag(Qt::WindowMinimized));
-    QVERIFY(form.Hukki->isEnabled());
+    QVERIFY(ui(form).Hukki->isEnabled());
 
-    form.Hukki->trigger();
+    ui(form).Hukki->trigger();
     QVERIFY(!form.windowState().testFlag(Qt::WindowMinimized));
     QVERIFY(form.isVisible());
 }
@@ -287,7 +285,7 @@ void TestWindow::hukkiShowsTheWindow()
     MainForm& form = h.load();
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isHidden());
-    form.Hukki->trigger();
+    ui(form).Hukki->trigger();
     QVERIFY(form.isVisible());
 }
 
@@ -318,7 +316,7 @@ void TestWindow::exAndQuEnd()
     MainForm& form = h.load();
     QVERIFY(trayOf(form));
     if (fromTray)
-        form.Qu->trigger();
+        ui(form).Qu->trigger();
     else
         release(form, QStringLiteral("Ex"));
     QCOMPARE(h.services.ended, 1);
@@ -458,9 +456,9 @@ void TestWindow::compactDayClickEnlargesWhereItStands()
     release(form, dayCellName(cell));
     QCOMPARE(form.size(), kFull);
     QCOMPARE(form.pos(), QPoint(30, 40));
-    QCOMPARE(form.nDay, qint16(15));
-    QCOMPARE(form.TodayM->pos(), form.lblDay[cell]->pos());
-    QCOMPARE(form.sList->count(), 1);
+    QCOMPARE(state(form).nDay, qint16(15));
+    QCOMPARE(ui(form).TodayM->pos(), ui(form).lblDay[cell]->pos());
+    QCOMPARE(ui(form).sList->count(), 1);
 }
 
 void TestWindow::aboutBoxFromVerJ()
@@ -470,7 +468,7 @@ void TestWindow::aboutBoxFromVerJ()
     h.services.screen = QRect(1920, 200, 1280, 1024);
     MainForm& form = h.load();
     bool closedByCOK = false;
-    whileModal([&] { form.VerJ->trigger(); },
+    whileModal([&] { ui(form).VerJ->trigger(); },
                [&](QWidget* dialog) {
                    QCOMPARE(dialog->objectName(), QStringLiteral("Form2"));
                    QCOMPARE(dialog->windowTitle(), QStringLiteral("バージョン情報"));

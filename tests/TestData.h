@@ -1,0 +1,93 @@
+#pragma once
+// What tests write and read back without a window: a file's bytes, days of
+// entries, and what a directory tree holds.
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QMap>
+#include <QString>
+
+#include "schedule/DayRecord.h"
+
+#include <initializer_list>
+
+// The bytes of the file at `path`; empty when it cannot be read.
+inline QByteArray bytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes `bytes` as the whole file at `path`; false when any of it failed.
+inline bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// One entry of a day, its texts as stored.
+struct DayEntry {
+    QString hour;
+    QString minute;
+    QString title;
+    QString content;
+};
+
+// A day holding `entries` in its first slots, in order.
+inline DayRecord makeDay(std::initializer_list<DayEntry> entries)
+{
+    DayRecord day;
+    int slot = 0;
+    for (const DayEntry& entry : entries) {
+        day.hour[slot] = entry.hour;
+        day.minute[slot] = entry.minute;
+        day.title[slot] = entry.title;
+        day.content[slot] = entry.content;
+        ++slot;
+    }
+    return day;
+}
+
+// What a directory tree holds, to show that an operation wrote nothing where it
+// should not. Path relative to the root -> "dir", "link -> target", "special", or a file's size
+// and SHA-1 (for a file too large to read in a test, its size and time of change).
+using TreeSnapshot = QMap<QString, QString>;
+
+inline constexpr qint64 kLargestDigestedFile = 256 * 1024 * 1024;
+
+// `withTimes`: each file's and directory's time of last change too, to show that
+// nothing was even written over with the same bytes.
+inline TreeSnapshot snapshotTree(const QString& root, bool withTimes = false)
+{
+    TreeSnapshot snapshot;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo info(path);
+        const QString relative = path.mid(root.size());
+        if (info.isSymLink()) {
+            snapshot.insert(relative, QStringLiteral("link -> ") + info.symLinkTarget());
+        } else if (info.isDir()) {
+            snapshot.insert(relative, QStringLiteral("dir"));
+        } else if (info.isFile() && info.size() > kLargestDigestedFile) {
+            snapshot.insert(relative, QString::number(info.size()) + QLatin1Char(' ') +
+                                          info.lastModified().toString(Qt::ISODateWithMs));
+        } else if (info.isFile()) {
+            QFile file(path);
+            QCryptographicHash digest(QCryptographicHash::Sha1);
+            if (file.open(QIODevice::ReadOnly))
+                digest.addData(&file);
+            snapshot.insert(relative, QString::number(info.size()) + QLatin1Char(' ') +
+                                          QString::fromLatin1(digest.result().toHex()));
+        } else {
+            snapshot.insert(relative, QStringLiteral("special"));
+        }
+        if (withTimes)
+            snapshot[relative] += QLatin1Char(' ') + QString::number(info.lastModified().toMSecsSinceEpoch());
+    }
+    return snapshot;
+}
