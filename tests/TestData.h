@@ -7,6 +7,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QMap>
 #include <QString>
 
@@ -49,6 +50,21 @@ inline DayRecord makeDay(std::initializer_list<DayEntry> entries)
         ++slot;
     }
     return day;
+}
+
+// A day file's bytes: the texts of the first slots of each field as given (code
+// page 932 bytes), every other text empty; each text's 16-bit count little-endian.
+inline QByteArray dayBytes(const QList<QList<QByteArray>>& fields)
+{
+    QByteArray bytes;
+    for (const QList<QByteArray>& field : fields)
+        for (int slot = 0; slot < kSlotCount; ++slot) {
+            const QByteArray text = slot < field.size() ? field[slot] : QByteArray();
+            bytes.append(static_cast<char>(text.size() & 0xFF));
+            bytes.append(static_cast<char>(text.size() >> 8));
+            bytes += text;
+        }
+    return bytes;
 }
 
 // What a directory tree holds, to show that an operation wrote nothing where it

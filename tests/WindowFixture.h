@@ -12,6 +12,7 @@
 #include "app/MainForm.h"
 #include "app/MonthGrid.h"
 #include "shell/Settings.h"
+#include "shell/SiteDialog.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Services.h"
 
@@ -271,6 +272,18 @@ inline void whileModal(const std::function<void()>& open, const std::function<vo
     });
     open();
     QVERIFY(ran);
+}
+
+// Opens the favourite-site dialog from `sd`, runs `inside` on it, and lets it
+// close however `inside` closes it (closing it if `inside` leaves it open).
+inline void withSiteDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
+{
+    whileModal([&] { ui(form).sd->trigger(); },
+               [&](QWidget* dialog) {
+                   auto* siteDialog = qobject_cast<SiteDialog*>(dialog);
+                   QVERIFY(siteDialog);
+                   inside(*siteDialog);
+               });
 }
 
 // A press and release of `button` in the middle of the control named `name`.

@@ -56,21 +56,6 @@ void fill(MainForm& form, const QString& hour, const QString& minute, const QStr
     ui(form).Text1->setPlainText(content);
 }
 
-// A day file's bytes: the texts of the first slots of each field as given (code
-// page 932 bytes), every other text empty.
-QByteArray dayBytes(const QList<QList<QByteArray>>& fields)
-{
-    QByteArray bytes;
-    for (const QList<QByteArray>& field : fields)
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            const QByteArray text = slot < field.size() ? field[slot] : QByteArray();
-            bytes.append(static_cast<char>(text.size() & 0xFF));
-            bytes.append(static_cast<char>(text.size() >> 8));
-            bytes += text;
-        }
-    return bytes;
-}
-
 } // namespace
 
 class TestEditing : public QObject {

@@ -89,16 +89,6 @@ QStringList typedBoxes(const MainForm& form)
 }
 
 // The site dialog opened from the main window, `inside` run on it before it closes.
-void withSiteDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
-{
-    whileModal([&] { ui(form).sd->trigger(); },
-               [&](QWidget* dialog) {
-                   auto* form1 = qobject_cast<SiteDialog*>(dialog);
-                   QVERIFY(form1);
-                   inside(*form1);
-               });
-}
-
 } // namespace
 
 class TestFailingDisk : public QObject {

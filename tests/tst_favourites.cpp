@@ -49,18 +49,6 @@ SiteList readSites(const ProgramDir& dir)
     return list;
 }
 
-// Opens the dialog from `sd`, runs `inside` on it, and lets it close however
-// `inside` closes it (closing it if `inside` leaves it open).
-void withDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
-{
-    whileModal([&] { ui(form).sd->trigger(); },
-               [&](QWidget* dialog) {
-                   auto* form1 = qobject_cast<SiteDialog*>(dialog);
-                   QVERIFY(form1);
-                   inside(*form1);
-               });
-}
-
 // Typing as an input method enters text: whole words at the cursor.
 void type(QLineEdit* box, const QString& text)
 {
@@ -152,7 +140,7 @@ void TestFavourites::dialogLayout()
     FormHarness h(dir.path(), kStart);
     h.services.screen = QRect(1920, 200, 1280, 1024); // a primary screen right of another
     MainForm& form = h.load();
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         QCOMPARE(d.windowTitle(), QStringLiteral("サイトの追加"));
         QVERIFY(d.windowFlags().testFlag(Qt::FramelessWindowHint));
         QVERIFY(d.isModal());
@@ -204,7 +192,7 @@ void TestFavourites::slotsWrap()
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         auto* area = d.findChild<HotArea*>(button);
         QVERIFY(area);
         for (int i = 0; i < presses; ++i)
@@ -222,7 +210,7 @@ void TestFavourites::registerShowsTheCaptionAndWrites()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         click(d.B1);
         click(d.B1);
         type(d.SiteName, QStringLiteral("abc"));
@@ -250,7 +238,7 @@ void TestFavourites::emptyNameShowsEmptyUntilNextStart()
     {
         FormHarness h(dir.path(), kStart);
         MainForm& form = h.load();
-        withDialog(form, [&](SiteDialog& d) {
+        withSiteDialog(form, [&](SiteDialog& d) {
             type(d.SiteName, QString());
             type(d.Urt, QStringLiteral("www.example.com"));
             click(d.Command1);
@@ -290,7 +278,7 @@ void TestFavourites::charactersOutsideCp932AreRefused()
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, name);
         type(d.Urt, url);
         click(d.Command1);
@@ -316,7 +304,7 @@ void TestFavourites::deleteEmptiesTheSlot()
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         click(d.B2);
         QCOMPARE(d.SiteName->text(), QStringLiteral("辞書"));
         click(d.Command2, Qt::MiddleButton);
@@ -335,7 +323,7 @@ void TestFavourites::rightClickKeepsRegisteredDropsTyped()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("登録"));
         type(d.Urt, QStringLiteral("www.a.jp"));
         click(d.Command1);
@@ -351,7 +339,7 @@ void TestFavourites::rightClickKeepsRegisteredDropsTyped()
     QCOMPARE(ui(form).Site[1]->text(), QStringLiteral("(なし)"));
 
     // Made anew: No.1 again, and slot 2 holds nothing of what was typed.
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         QCOMPARE(d.sNomber->text(), QStringLiteral("No.1"));
         QCOMPARE(d.SiteName->text(), QStringLiteral("登録"));
         click(d.B1);
@@ -365,7 +353,7 @@ void TestFavourites::otherButtonsOnTheBackgroundDoNotClose()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         QTest::mouseClick(&d, Qt::LeftButton, {}, kDialogBackground);
         QTest::mouseClick(&d, Qt::MiddleButton, {}, kDialogBackground);
         QVERIFY(d.isVisible());
@@ -381,7 +369,7 @@ void TestFavourites::escapeClosesAndWrites()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("x"));
         type(d.Urt, QStringLiteral("www.x.jp"));
         click(d.Command1);
@@ -399,7 +387,7 @@ void TestFavourites::failedWriteIsReported()
     QVERIFY(writeSites(dir, list));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    withDialog(form, [&](SiteDialog& d) {
+    withSiteDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("後"));
         records::failWritesAfterBytesForTesting(4);
         click(d.Command1);

@@ -60,16 +60,6 @@ SiteList sitesOnDisk(const ProgramDir& dir)
     return sites;
 }
 
-void withSiteDialog(MainForm& form, const std::function<void(SiteDialog&)>& inside)
-{
-    whileModal([&] { ui(form).sd->trigger(); },
-               [&](QWidget* dialog) {
-                   auto* form1 = qobject_cast<SiteDialog*>(dialog);
-                   QVERIFY(form1);
-                   inside(*form1);
-               });
-}
-
 } // namespace
 
 class TestSavedAtOnce : public QObject {
