@@ -365,7 +365,7 @@ bool MainForm::SaveDay()
     // what the file holds by the same entries (or, after a failed read, by none).
     if (dayRec == m_dayAsRead)
         return true;
-    const records::Status status = saveDay(m_seams.programDir, selectedDate(), dayRec);
+    const records::Status status = saveDay(*m_seams.files, m_seams.programDir, selectedDate(), dayRec);
     if (status) {
         m_dayAsRead = dayRec;
         return true;
@@ -376,7 +376,7 @@ bool MainForm::SaveDay()
 
 void MainForm::DayChenge()
 {
-    m_dayRead = loadDay(m_seams.programDir, selectedDate(), dayRec);
+    m_dayRead = loadDay(*m_seams.files, m_seams.programDir, selectedDate(), dayRec);
     m_dayAsRead = dayRec;
     ShowS();
 }

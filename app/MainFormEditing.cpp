@@ -165,7 +165,7 @@ void MainForm::lblDayReleased(int index, Qt::MouseButton button)
 
 void MainForm::readMarks()
 {
-    m_marksRead = loadMarks(m_seams.programDir, nYear, nMonth, dayCheck);
+    m_marksRead = loadMarks(*m_seams.files, m_seams.programDir, nYear, nMonth, dayCheck);
     m_marksAsRead = dayCheck;
     if (!m_marksRead && !m_dataDirectoryFailed)
         reportFileFailure(QStringLiteral("印を読み込めませんでした。"), m_marksRead.path(), m_marksRead.reason());
@@ -183,7 +183,7 @@ bool MainForm::saveMarksOfMonth()
 {
     if (dayCheck == m_marksAsRead)
         return true;
-    const records::Status status = saveMarks(m_seams.programDir, nYear, nMonth, dayCheck);
+    const records::Status status = saveMarks(*m_seams.files, m_seams.programDir, nYear, nMonth, dayCheck);
     if (status) {
         m_marksAsRead = dayCheck;
         return true;

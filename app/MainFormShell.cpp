@@ -47,7 +47,7 @@ void MainForm::wireShell()
 
 void MainForm::readFavourites()
 {
-    const records::Status status = loadFavourites(m_seams.programDir, siteList);
+    const records::Status status = loadFavourites(*m_seams.files, m_seams.programDir, siteList);
     if (!status && !m_dataDirectoryFailed)
         reportFileFailure(QStringLiteral("お気に入りを読み込めませんでした。"), status.path(), status.reason());
     for (int i = 0; i < kSiteCount; ++i)
@@ -195,7 +195,8 @@ void MainForm::sdClicked()
     decodeWaitingDialogBitmap();
     if (m_dialogBitmap.isNull())
         m_dialogBitmap = readBitmap(kBuiltInDialogBitmap);
-    SiteDialog dialog(siteList, m_seams.programDir, m_dialogBitmap, m_seams.services->screenArea(), this);
+    SiteDialog dialog(siteList, *m_seams.files, m_seams.programDir, m_dialogBitmap, m_seams.services->screenArea(),
+                      this);
     connect(&dialog, &SiteDialog::siteCaptionChanged, this,
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
     connect(&dialog, &SiteDialog::saveFailed, this, [this](const QString& path, const QString& reason) {
@@ -256,7 +257,7 @@ void MainForm::showSkin(const ShownSkin& shown)
 
 void MainForm::applySkinFile(const QString& path)
 {
-    if (!readSkinFile(path, skinRec))
+    if (!readSkinFile(*m_seams.files, path, skinRec))
         return;
     QPixmap main;
     if (!loadBitmap(skinBitmapPath(skinFolders(), skinRec.mainBitmap), main))

@@ -42,7 +42,7 @@ void MainForm::takeReminderView()
 
 void MainForm::readSettings()
 {
-    const records::Status status = readSettingsFile(m_seams.programDir, settings);
+    const records::Status status = readSettingsFile(*m_seams.files, m_seams.programDir, settings);
     m_settingsOnDisk = settings;
     if (!status && !m_dataDirectoryFailed)
         reportFileFailure(QStringLiteral("設定を読み込めませんでした。"), status.path(), status.reason());
@@ -85,14 +85,14 @@ void MainForm::recordExitDate()
 void MainForm::writeSettings()
 {
     if (settings != m_settingsOnDisk)
-        writeSettingsFile(m_seams.programDir, settings);
+        writeSettingsFile(*m_seams.files, m_seams.programDir, settings);
 }
 
 bool MainForm::saveSettingsChoice()
 {
     if (settings == m_settingsOnDisk)
         return true;
-    const records::Status status = writeSettingsFile(m_seams.programDir, settings);
+    const records::Status status = writeSettingsFile(*m_seams.files, m_seams.programDir, settings);
     if (status) {
         m_settingsOnDisk = settings;
         return true;
@@ -145,7 +145,8 @@ void MainForm::checkTTick()
     checkT->start(millisecondsToNextMinute(now.time()));
 
     const MinutesToCheck minutes = m_reminderMinutes.take(now);
-    m_dueReminders.append(reminderMessages(dueReminders(minutes, m_seams.programDir, selectedDate(), dayRec)));
+    m_dueReminders.append(
+        reminderMessages(dueReminders(minutes, *m_seams.files, m_seams.programDir, selectedDate(), dayRec)));
     showDueReminders();
 }
 

@@ -95,7 +95,7 @@ struct FormHarness {
     FormHarness(const QString& programDir, QDateTime at, const QString& sharedSkinDir = QString())
         : clock(std::move(at))
     {
-        form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services, sharedSkinDir});
+        form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services, &files, sharedSkinDir});
     }
     MainForm& load()
     {
@@ -105,5 +105,6 @@ struct FormHarness {
 
     FixedClock clock;
     RecordingServices services;
+    records::FileStore files;
     std::unique_ptr<MainForm> form;
 };

@@ -16,7 +16,8 @@
 // Writes a settings file into `dir` holding `settings`.
 inline bool writeSettings(const ProgramDir& dir, const SettingsRecord& settings)
 {
-    return writeSettingsFile(dir.path(), settings).ok();
+    records::FileStore files;
+    return writeSettingsFile(files, dir.path(), settings).ok();
 }
 
 // A Windows bitmap of `size` filled with `colour`.
