@@ -3,7 +3,6 @@
 #include "icalendar/CalendarExport.h"
 #include "icalendar/CalendarImport.h"
 #include "icalendar/DayStore.h"
-#include "records/FileIo.h"
 #include "shell/SingleInstance.h"
 
 #include <QDir>
@@ -28,20 +27,21 @@ int answer(const QString& text, int exitCode)
     return exitCode;
 }
 
-int runExport(const CommandLineChoice& choice, const QString& programDir)
+int runExport(const CommandLineChoice& choice, const QString& programDir, records::FileStore& files)
 {
-    const ExportResult result = exportCalendar(programDir, choice.icsPath, choice.from, choice.to);
+    const ExportResult result = exportCalendar(files, programDir, choice.icsPath, choice.from, choice.to);
     print(result.message, !result.ok);
     return result.exitCode();
 }
 
-int runImport(const CommandLineChoice& choice, const ProgramLocation& location, QDate today)
+int runImport(const CommandLineChoice& choice, const ProgramLocation& location, QDate today,
+              records::FileStore& files)
 {
     // Read here, before anything else: the file goes to a running program as
     // bytes, since a path relative to this command's folder, or a file only this
     // command may read, would mean something else to it.
     QByteArray ics;
-    const records::Status read = records::readExistingFile(choice.icsPath, ics);
+    const records::Status read = files.readExistingFile(choice.icsPath, ics);
     if (!read) {
         ImportSummary refused;
         refused.refusal = QStringLiteral("ファイルを読めません（%1: %2）。").arg(read.path(), read.reason());
@@ -51,7 +51,7 @@ int runImport(const CommandLineChoice& choice, const ProgramLocation& location, 
     prepareProgramDirectory(location);
     SingleInstance instance(location.programDir);
     if (instance.claimForCommand()) {
-        const DayStore store = dayFileStore(location.programDir);
+        const DayStore store = dayFileStore(files, location.programDir);
         const ImportSummary summary = applyImport(planImport(store, ics, today), store);
         return answer(summary.text(), summary.exitCode());
     }
@@ -69,9 +69,10 @@ int runImport(const CommandLineChoice& choice, const ProgramLocation& location, 
 
 } // namespace
 
-int runCalendarCommand(const CommandLineChoice& choice, const ProgramLocation& location, QDate today)
+int runCalendarCommand(const CommandLineChoice& choice, const ProgramLocation& location, QDate today,
+                       records::FileStore& files)
 {
     if (choice.action == CommandLineAction::Export)
-        return runExport(choice, location.programDir);
-    return runImport(choice, location, today);
+        return runExport(choice, location.programDir, files);
+    return runImport(choice, location, today, files);
 }

@@ -6,6 +6,7 @@
 // it through the one-instance channel (shell/SingleInstance.h), the program
 // imports it into what it shows, and the command prints its answer.
 
+#include "records/FileStore.h"
 #include "shell/CommandLine.h"
 #include "shell/ProgramLocation.h"
 
@@ -22,9 +23,11 @@ inline constexpr char kImportUnanswered[] =
     "起動中の ZIzidoza にファイルを渡しましたが、返事がありませんでした。"
     "読み込まれたかどうかは、ZIzidoza を起動して確かめてください。";
 
-// Runs `choice` (Export or Import) on `location`'s program directory, printing
+// Runs `choice` (Export or Import) on `location`'s program directory, its files
+// read and written through `files`, printing
 // what the user is told (to standard output, or the error output when nothing
 // was done), and returns the exit status: export 0 written, 1 not; import 0
 // everything came in, 1 something was left out or changed, 2 nothing done.
 // `today` is the date unbounded recurrences count from.
-int runCalendarCommand(const CommandLineChoice& choice, const ProgramLocation& location, QDate today);
+int runCalendarCommand(const CommandLineChoice& choice, const ProgramLocation& location, QDate today,
+                       records::FileStore& files);

@@ -352,12 +352,12 @@ bool MainForm::SaveDay()
     // again would cost a flush to disk on every move, and could only replace
     // what the file holds by the same entries (or, after a failed read, by none).
     return saveIfChanged(dayRec, m_dayAsRead, QStringLiteral("予定を保存できませんでした。"),
-                         [this] { return saveDay(m_seams.programDir, selectedDate(), dayRec); });
+                         [this] { return saveDay(*m_seams.files, m_seams.programDir, selectedDate(), dayRec); });
 }
 
 void MainForm::DayChenge()
 {
-    m_dayRead = loadDay(m_seams.programDir, selectedDate(), dayRec);
+    m_dayRead = loadDay(*m_seams.files, m_seams.programDir, selectedDate(), dayRec);
     m_dayAsRead = dayRec;
     ShowS();
 }

@@ -39,6 +39,7 @@ struct MainFormSeams {
     QString programDir;    // the directory holding the data (shell/ProgramLocation.h)
     Clock* clock = nullptr;
     Services* services = nullptr;
+    records::FileStore* files = nullptr; // every read and write of a data file goes through it
     QString sharedSkinDir; // the installed program's own skin folder; empty when portable
 };
 

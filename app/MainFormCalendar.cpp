@@ -1,7 +1,6 @@
 #include "app/MainForm.h"
 
 #include "icalendar/CalendarExport.h"
-#include "records/FileIo.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -35,8 +34,8 @@ void MainForm::calExportClicked()
         m_seams.services->chooseFileToSave(this, kCalendarFilter, kSuggestedName, QStringLiteral("ics"));
     if (!path)
         return;
-    const ExportResult result = exportCalendar(m_seams.programDir, *path, std::nullopt, std::nullopt,
-                                               m_seams.clock->now().toUTC());
+    const ExportResult result = exportCalendar(*m_seams.files, m_seams.programDir, *path, std::nullopt,
+                                               std::nullopt, m_seams.clock->now().toUTC());
     m_seams.services->showMessage(this, messageText(result.message), kMessageTitle, MessageIcon::None);
 }
 
@@ -46,7 +45,7 @@ void MainForm::calImportClicked()
     if (!path)
         return;
     QByteArray ics;
-    const records::Status read = records::readExistingFile(*path, ics);
+    const records::Status read = m_seams.files->readExistingFile(*path, ics);
     ImportSummary summary;
     if (read)
         summary = importCalendar(ics);
@@ -70,7 +69,7 @@ void MainForm::showImportedLines()
 
 DayStore MainForm::shownDayStore()
 {
-    const DayStore files = dayFileStore(m_seams.programDir);
+    const DayStore files = dayFileStore(*m_seams.files, m_seams.programDir);
     DayStore store;
     store.read = [this, files](DayDate date, DayRecord& record) {
         if (!(date == selectedDate()))

@@ -165,7 +165,7 @@ void MainForm::lblDayReleased(int index, Qt::MouseButton button)
 
 void MainForm::readMarks()
 {
-    m_marksRead = loadMarks(m_seams.programDir, nYear, nMonth, dayCheck);
+    m_marksRead = loadMarks(*m_seams.files, m_seams.programDir, nYear, nMonth, dayCheck);
     m_marksAsRead = dayCheck;
     reportReadFailure(QStringLiteral("印を読み込めませんでした。"), m_marksRead);
     refreshMarks();
@@ -181,7 +181,7 @@ void MainForm::writeMarks()
 bool MainForm::saveMarksOfMonth()
 {
     return saveIfChanged(dayCheck, m_marksAsRead, QStringLiteral("印を保存できませんでした。"),
-                         [this] { return saveMarks(m_seams.programDir, nYear, nMonth, dayCheck); });
+                         [this] { return saveMarks(*m_seams.files, m_seams.programDir, nYear, nMonth, dayCheck); });
 }
 
 // An opaque cell shows the cyan of its palette; a transparent one the background.

@@ -32,7 +32,7 @@ void MainForm::wireShell()
 
 void MainForm::readFavourites()
 {
-    const records::Status status = loadFavourites(m_seams.programDir, siteList);
+    const records::Status status = loadFavourites(*m_seams.files, m_seams.programDir, siteList);
     reportReadFailure(QStringLiteral("お気に入りを読み込めませんでした。"), status);
     for (int i = 0; i < kSiteCount; ++i)
         Site[i]->setText(siteCaption(siteList[i]));
@@ -174,7 +174,8 @@ void MainForm::SiteClicked(int index)
 
 void MainForm::sdClicked()
 {
-    SiteDialog dialog(siteList, m_seams.programDir, m_skin.dialogBitmap(), m_seams.services->screenArea(), this);
+    SiteDialog dialog(siteList, *m_seams.files, m_seams.programDir, m_skin.dialogBitmap(), m_seams.services->screenArea(),
+                      this);
     connect(&dialog, &SiteDialog::siteCaptionChanged, this,
             [this](int slot, const QString& caption) { Site[slot]->setText(caption); });
     connect(&dialog, &SiteDialog::saveFailed, this, [this](const QString& path, const QString& reason) {
@@ -219,6 +220,6 @@ void MainForm::showSkin(const SkinState::Shown& shown)
 
 void MainForm::applySkinFile(const QString& path)
 {
-    m_skin.applySkinFile(path);
+    m_skin.applySkinFile(*m_seams.files, path);
     update();
 }

@@ -42,7 +42,7 @@ void MainForm::takeReminderView()
 
 void MainForm::readSettings()
 {
-    const records::Status status = readSettingsFile(m_seams.programDir, settings);
+    const records::Status status = readSettingsFile(*m_seams.files, m_seams.programDir, settings);
     m_settingsOnDisk = settings;
     reportReadFailure(QStringLiteral("設定を読み込めませんでした。"), status);
 }
@@ -84,14 +84,14 @@ void MainForm::recordExitDate()
 void MainForm::writeSettings()
 {
     if (settings != m_settingsOnDisk)
-        writeSettingsFile(m_seams.programDir, settings);
+        writeSettingsFile(*m_seams.files, m_seams.programDir, settings);
 }
 
 bool MainForm::saveSettingsChoice()
 {
     if (settings == m_settingsOnDisk)
         return true;
-    const records::Status status = writeSettingsFile(m_seams.programDir, settings);
+    const records::Status status = writeSettingsFile(*m_seams.files, m_seams.programDir, settings);
     if (status) {
         m_settingsOnDisk = settings;
         return true;
@@ -144,7 +144,8 @@ void MainForm::checkTTick()
     checkT->start(millisecondsToNextMinute(now.time()));
 
     const MinutesToCheck minutes = m_reminderMinutes.take(now);
-    m_dueReminders.append(reminderMessages(dueReminders(minutes, m_seams.programDir, selectedDate(), dayRec)));
+    m_dueReminders.append(
+        reminderMessages(dueReminders(minutes, *m_seams.files, m_seams.programDir, selectedDate(), dayRec)));
     showDueReminders();
 }
 

@@ -9,7 +9,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
-int runProgram(const ProgramLocation& location, Clock& clock, Services& services)
+int runProgram(const ProgramLocation& location, Clock& clock, Services& services, records::FileStore& files)
 {
     const QString& programDir = location.programDir;
     SingleInstance instance(programDir);
@@ -21,7 +21,7 @@ int runProgram(const ProgramLocation& location, Clock& clock, Services& services
         return 0;
     }
     ExitSignals exitSignals;
-    MainForm form({programDir, &clock, &services, location.sharedSkinDir});
+    MainForm form({programDir, &clock, &services, &files, location.sharedSkinDir});
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
     bool loaded = false;
     // An import handed over by a command comes between events; under a message

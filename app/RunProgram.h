@@ -3,6 +3,7 @@
 // instance per program directory, the main window's start-up, the event loop,
 // and the requests to end that come from outside the window.
 
+#include "records/FileStore.h"
 #include "shell/ProgramLocation.h"
 #include "widgets/Services.h"
 
@@ -20,7 +21,8 @@ inline constexpr char kImportWhileBusy[] =
     "起動中の ZIzidoza でメッセージかダイアログが開いているため、読み込めませんでした。何も変えていません。\n"
     "それを閉じてから、もう一度読み込んでください。";
 
-// Runs the program on `location`'s program directory, returning the process's exit status when it
+// Runs the program on `location`'s program directory, its data files read and
+// written through `files`, returning the process's exit status when it
 // ends without running the exit sequence (another instance runs). Otherwise the
 // exit sequence ends the process, whatever starts it: the window closing, a
 // SIGTERM, SIGINT or SIGHUP. A session ending through the session manager has
@@ -28,4 +30,4 @@ inline constexpr char kImportWhileBusy[] =
 // during start-up waits for it to finish, so that nothing not yet read is written.
 // An import handed over by `zizidoza --import` goes into the day files and
 // what the window shows, and its summary goes back to the command.
-int runProgram(const ProgramLocation& location, Clock& clock, Services& services);
+int runProgram(const ProgramLocation& location, Clock& clock, Services& services, records::FileStore& files);

@@ -1,6 +1,7 @@
 #include "app/CalendarCommand.h"
 #include "app/DesktopServices.h"
 #include "app/RunProgram.h"
+#include "records/FileStore.h"
 #include "shell/CommandLine.h"
 #include "shell/PlatformChoice.h"
 #include "shell/ProgramLocation.h"
@@ -17,10 +18,12 @@ int main(int argc, char* argv[])
         return locateProgram(QCoreApplication::applicationDirPath(), qEnvironmentVariable("XDG_DATA_HOME"),
                              QDir::homePath());
     };
+    // The one file store of the process: a file it failed to read stays unwritten for the run.
+    records::FileStore files;
     if (choice.action == CommandLineAction::Export || choice.action == CommandLineAction::Import) {
         // No window system: the commands run where no display is.
         QCoreApplication app(argc, argv);
-        return runCalendarCommand(choice, locate(), QDate::currentDate());
+        return runCalendarCommand(choice, locate(), QDate::currentDate(), files);
     }
     if (choice.action != CommandLineAction::Run)
         return answerCommandLine(choice);
@@ -32,5 +35,5 @@ int main(int argc, char* argv[])
     prepareProgramDirectory(location);
     SystemClock clock;
     DesktopServices services;
-    return runProgram(location, clock, services);
+    return runProgram(location, clock, services, files);
 }

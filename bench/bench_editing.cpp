@@ -34,7 +34,7 @@ struct EditingFixture {
     EditingFixture() : harness(dir.path(), kStart)
     {
         const QDate start = kStart.date();
-        saveDay(dir.path(), {start.year(), start.month(), start.day()}, ordinaryDay());
+        saveDay(harness.files, dir.path(), {start.year(), start.month(), start.day()}, ordinaryDay());
         harness.load();
         settle();
     }

@@ -50,6 +50,7 @@ double median(std::vector<double> values)
 
 int main(int argc, char** argv)
 {
+    records::FileStore files;
     QCoreApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 5;
 
@@ -58,7 +59,7 @@ int main(int argc, char** argv)
     QDir().mkpath(source + QStringLiteral("/user"));
     for (int n = 0; n < kDays; ++n) {
         const QDate date = kFirstDay.addDays(n);
-        if (!saveDay(source, {date.year(), date.month(), date.day()}, dayOfUse(n))) {
+        if (!saveDay(files, source, {date.year(), date.month(), date.day()}, dayOfUse(n))) {
             std::fprintf(stderr, "could not write the day files\n");
             return 1;
         }
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
     for (int run = 0; run < runs; ++run) {
         QElapsedTimer timer;
         timer.start();
-        const ExportResult exported = exportCalendar(source, ics, std::nullopt, std::nullopt);
+        const ExportResult exported = exportCalendar(files, source, ics, std::nullopt, std::nullopt);
         exportMs.push_back(timer.nsecsElapsed() / 1e6);
         if (!exported.ok) {
             std::fprintf(stderr, "%s\n", exported.message.toUtf8().constData());
@@ -81,9 +82,9 @@ int main(int argc, char** argv)
 
         const QString target = work.filePath(QStringLiteral("target%1").arg(run));
         QDir().mkpath(target + QStringLiteral("/user"));
-        const DayStore store = dayFileStore(target);
+        const DayStore store = dayFileStore(files, target);
         timer.start();
-        const ImportPlan plan = planImportFile(store, ics, QDate(2024, 1, 1));
+        const ImportPlan plan = planImportFile(files, store, ics, QDate(2024, 1, 1));
         planMs.push_back(timer.nsecsElapsed() / 1e6);
         const ImportSummary summary = applyImport(plan, store);
         importMs.push_back(timer.nsecsElapsed() / 1e6);

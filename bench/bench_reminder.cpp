@@ -84,20 +84,21 @@ DayRecord remindersFor(int minutes)
 
 int main(int argc, char* argv[])
 {
+    records::FileStore files;
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int minutes = argc > 1 ? std::clamp(std::atoi(argv[1]), 1, kMaxEntries) : 5;
 
     QTemporaryDir dir;
     QDir(dir.path()).mkpath(QStringLiteral("user/check"));
-    saveDay(dir.path(), {kToday.year(), kToday.month(), kToday.day()}, remindersFor(minutes));
+    saveDay(files, dir.path(), {kToday.year(), kToday.month(), kToday.day()}, remindersFor(minutes));
 
     ShiftedClock clock(QDateTime(kToday, kFirstMinute.addSecs(-kLeadSeconds)));
     DesktopServices services;
     MessageWatch watch(clock);
     app.installEventFilter(&watch);
 
-    MainForm form({dir.path(), &clock, &services, QString()});
+    MainForm form({dir.path(), &clock, &services, &files, QString()});
     form.load();
 
     // A loop of its own: quitting the application would close the window, and

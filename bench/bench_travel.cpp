@@ -56,7 +56,7 @@ struct TravelFixture {
         const QDate start = kStart.date();
         for (const QDate d : {start, start.addMonths(1), QDate(start.year(), start.month(), kFirstDay),
                               QDate(start.year(), start.month(), kSecondDay)})
-            saveDay(dir.path(), {d.year(), d.month(), d.day()}, day);
+            saveDay(harness.files, dir.path(), {d.year(), d.month(), d.day()}, day);
         MainForm& form = harness.load();
         settle();
         qApp->installEventFilter(&counter);

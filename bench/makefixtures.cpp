@@ -69,6 +69,7 @@ SiteList favourites()
 // a skin file and two bitmaps from disk, as it does for a user with a skin.
 bool writeSkin(const QString& dir, QString& skinFile)
 {
+    records::FileStore files;
     const QString skinDir = dir + QStringLiteral("/skin/");
     skinFile = skinDir + QStringLiteral("bench.skn");
     QFile::remove(skinDir + QStringLiteral("bench.bmp"));
@@ -78,23 +79,27 @@ bool writeSkin(const QString& dir, QString& skinFile)
         std::fprintf(stderr, "makefixtures: no normal skin bitmaps in %s\n", qPrintable(skinDir));
         return false;
     }
-    return check(records::WriteRecord(skinFile, SkinRecord{QStringLiteral("bench"), QStringLiteral("bench2")}));
+    return check(
+        records::WriteRecord(files, skinFile, SkinRecord{QStringLiteral("bench"), QStringLiteral("bench2")}));
 }
 
 bool writeSettingsAndSkin(const QString& dir, QDate today)
 {
+    records::FileStore files;
     SettingsRecord settings;
     settings.notifyOnTime = kFlagOn;
     settings.deletePrevDay = kFlagOn;
     setLastExitDate(settings, today);
     settings.useSkin = kFlagOn;
-    return writeSkin(dir, settings.skinPath) && check(writeSettingsFile(dir, settings));
+    return writeSkin(dir, settings.skinPath) && check(writeSettingsFile(files, dir, settings));
 }
 
 bool writeToday(const QString& dir, QDate today)
 {
-    return check(saveDay(dir, {today.year(), today.month(), today.day()}, fullDay())) &&
-           check(saveMarks(dir, today.year(), today.month(), marksOf(0))) && check(saveFavourites(dir, favourites()));
+    records::FileStore files;
+    return check(saveDay(files, dir, {today.year(), today.month(), today.day()}, fullDay())) &&
+           check(saveMarks(files, dir, today.year(), today.month(), marksOf(0))) &&
+           check(saveFavourites(files, dir, favourites()));
 }
 
 bool writeHistory(const QString& dir, QDate today)

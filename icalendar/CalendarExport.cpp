@@ -3,7 +3,6 @@
 #include "icalendar/IcalHandles.h"
 #include "icalendar/ReportText.h"
 #include "icalendar/StoredDays.h"
-#include "records/FileIo.h"
 #include "records/RecordFile.h"
 #include "schedule/DayList.h"
 #include "schedule/DayRecord.h"
@@ -124,8 +123,8 @@ QString entryUid(QDate date, const QString& hour, const QString& minute, const Q
     return QString::fromLatin1(hash.result().first(16).toHex()) + kUidDomain;
 }
 
-ExportResult exportCalendar(const QString& programDir, const QString& icsPath, std::optional<QDate> from,
-                            std::optional<QDate> to, const QDateTime& stamp)
+ExportResult exportCalendar(records::FileStore& files, const QString& programDir, const QString& icsPath,
+                            std::optional<QDate> from, std::optional<QDate> to, const QDateTime& stamp)
 {
     if (from && to && *from > *to)
         return failed(QStringLiteral("期間の始め（%1）が終わり（%2）より後です。")
@@ -140,7 +139,7 @@ ExportResult exportCalendar(const QString& programDir, const QString& icsPath, s
 
     for (const StoredDay& day : storedDays(programDir, from, to)) {
         DayRecord record;
-        const records::Status status = records::ReadExistingRecord(day.path, record);
+        const records::Status status = records::ReadExistingRecord(files, day.path, record);
         if (!status)
             return failed(QStringLiteral("%1: %2").arg(status.path(), status.reason()));
         QHash<QString, int> seen; // the same entry twice on a day
@@ -172,13 +171,13 @@ ExportResult exportCalendar(const QString& programDir, const QString& icsPath, s
             (to && at > std::tuple(to->year(), to->month(), to->day())))
             continue;
         DayRecord record;
-        if (records::ReadExistingRecord(day.path, record) && entryCount(record) > 0)
+        if (records::ReadExistingRecord(files, day.path, record) && entryCount(record) > 0)
             result.notes << QStringLiteral("%1 は暦にない日のため、その予定（%2）は書き出しませんでした。")
                                 .arg(japaneseDate(day.year, day.month, day.day), day.path);
     }
 
     const IcalBuffer text(icalcomponent_as_ical_string_r(calendar.get()));
-    const records::Status written = records::writeWholeFileAtomically(icsPath, QByteArray(text.get()));
+    const records::Status written = files.writeWholeFileAtomically(icsPath, QByteArray(text.get()));
     if (!written)
         return failed(QStringLiteral("%1: %2").arg(written.path(), written.reason()));
 

@@ -10,6 +10,8 @@
 // has the same UID at every export. An entry whose hour and minute are both
 // empty is an all-day event on its date, without an alarm.
 
+#include "records/FileStore.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -33,15 +35,15 @@ struct ExportResult {
 };
 
 // Writes every stored day (StoredDays.h) from `from` to `to`, each included
-// when given, to `icsPath`, atomically: the file is whole or not replaced.
+// when given, to `icsPath`, through `files`, atomically: the file is whole or not replaced.
 // Reads only, so it may run beside the program. A day file that cannot be read
 // fails the whole export, since the file would silently lack its entries; so
 // does `from` after `to`. `stamp` is the DTSTAMP of every event.
 //
 // An entry whose hour or minute, by the number rule, is no whole hour 0 to 23
 // or minute 0 to 59 (25, 0.5) is written as an all-day event, with a note.
-ExportResult exportCalendar(const QString& programDir, const QString& icsPath, std::optional<QDate> from,
-                            std::optional<QDate> to,
+ExportResult exportCalendar(records::FileStore& files, const QString& programDir, const QString& icsPath,
+                            std::optional<QDate> from, std::optional<QDate> to,
                             const QDateTime& stamp = QDateTime::currentDateTimeUtc());
 
 // The UID of an entry: the first 128 bits, in hex, of a SHA-256 over its date

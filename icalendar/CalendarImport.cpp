@@ -4,7 +4,6 @@
 #include "icalendar/IcalHandles.h"
 #include "icalendar/ReportText.h"
 #include "records/Cp932.h"
-#include "records/FileIo.h"
 #include "records/RecordCodec.h"
 #include "schedule/DayList.h"
 #include "schedule/EntryEditing.h"
@@ -374,10 +373,10 @@ ImportPlan planImport(const DayStore& store, const QByteArray& ics, QDate today)
     return planner.finish();
 }
 
-ImportPlan planImportFile(const DayStore& store, const QString& icsPath, QDate today)
+ImportPlan planImportFile(const records::FileStore& files, const DayStore& store, const QString& icsPath, QDate today)
 {
     QByteArray bytes;
-    const records::Status status = records::readExistingFile(icsPath, bytes);
+    const records::Status status = files.readExistingFile(icsPath, bytes);
     if (!status)
         return refusedPlan(QStringLiteral("ファイルを読めません（%1: %2）。").arg(status.path(), status.reason()));
     return planImport(store, bytes, today);

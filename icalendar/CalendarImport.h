@@ -32,6 +32,7 @@
 // date, time or recurrence rule.
 
 #include "icalendar/DayStore.h"
+#include "records/FileStore.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayRecord.h"
 
@@ -89,9 +90,9 @@ struct ImportPlan {
 // Writes nothing. A day that cannot be read leaves its events out, reported.
 ImportPlan planImport(const DayStore& store, const QByteArray& ics, QDate today);
 
-// As planImport, reading the file at `icsPath`; a file that cannot be read is
-// refused.
-ImportPlan planImportFile(const DayStore& store, const QString& icsPath, QDate today);
+// As planImport, reading the file at `icsPath` through `files`; a file that
+// cannot be read is refused.
+ImportPlan planImportFile(const records::FileStore& files, const DayStore& store, const QString& icsPath, QDate today);
 
 // Writes each planned day through `store`, in date order. A day whose write
 // fails keeps what it had; its events are moved to leftOut with the reason.

@@ -3,6 +3,7 @@
 // program directory, or a running program, which holds the selected day in
 // memory and must show what it writes.
 
+#include "records/FileStore.h"
 #include "records/Status.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayRecord.h"
@@ -26,8 +27,9 @@ struct DayStore {
     std::function<std::vector<records::Status>(const std::vector<DayWrite>& days)> write;
 };
 
-// The day files of `programDir`: read from the file the program reads the day
-// from (DayFile.h), written under the new-form name, all together atomically
-// (records::writeFilesAtomically: one flush to disk for the lot). A missing
-// "user/" directory is created by the write.
-DayStore dayFileStore(const QString& programDir);
+// The day files of `programDir`, through `files`, which must outlive the
+// store: read from the file the program reads the day from (DayFile.h), written
+// under the new-form name, all together atomically
+// (records::FileStore::writeFilesAtomically: one flush to disk for the lot). A
+// missing "user/" directory is created by the write.
+DayStore dayFileStore(records::FileStore& files, const QString& programDir);

@@ -22,14 +22,14 @@
 // and the same description drives both encoding and decoding.
 
 #include "records/RecordCodec.h"
-#include "records/FileIo.h"
+#include "records/FileStore.h"
 #include "records/Status.h"
 
 #include <QString>
 
 namespace records {
 
-// Reads the file at `path` into `value`, which the caller hands in cleared
+// Reads the file at `path`, through `files`, into `value`, which the caller hands in cleared
 // (every number 0, every text empty). A file that does not exist is created
 // empty and read as empty. Parts of the value that the file does not hold
 // (a short or malformed file) keep their cleared state; bytes after the value
@@ -39,22 +39,23 @@ namespace records {
 // Returns an error (with the path and the system's reason) when the file could
 // neither be opened nor created; `value` is then left as it was handed in.
 template <class T>
-Status ReadRecord(const QString& path, T& value)
+Status ReadRecord(FileStore& files, const QString& path, T& value)
 {
     QByteArray bytes;
-    Status status = readWholeFile(path, bytes, maxEncodedSize<T>());
+    Status status = files.readWholeFile(path, bytes, maxEncodedSize<T>());
     if (status)
         decode(bytes, value);
     return status;
 }
 
 // As ReadRecord, for a file the user chose rather than one of the program's own:
-// a file that does not exist is not created, and the read fails.
+// a file that does not exist is not created, and the read fails. The read
+// leaves no trace in `files` (FileStore::readExistingFile).
 template <class T>
-Status ReadExistingRecord(const QString& path, T& value)
+Status ReadExistingRecord(const FileStore& files, const QString& path, T& value)
 {
     QByteArray bytes;
-    Status status = readExistingFile(path, bytes, maxEncodedSize<T>());
+    Status status = files.readExistingFile(path, bytes, maxEncodedSize<T>());
     if (status)
         decode(bytes, value);
     return status;
@@ -65,9 +66,9 @@ Status ReadExistingRecord(const QString& path, T& value)
 // the target. A failure at any point leaves the previous file untouched and
 // returns an error naming the path and the reason.
 template <class T>
-Status WriteRecord(const QString& path, const T& value)
+Status WriteRecord(FileStore& files, const QString& path, const T& value)
 {
-    return writeWholeFileAtomically(path, encode(value));
+    return files.writeWholeFileAtomically(path, encode(value));
 }
 
 } // namespace records

@@ -38,13 +38,13 @@ QString dayFilePathForWriting(const QString& programDir, DayDate date)
     return userDirectory(programDir) + dayFileName(date);
 }
 
-records::Status loadDay(const QString& programDir, DayDate date, DayRecord& record)
+records::Status loadDay(records::FileStore& files, const QString& programDir, DayDate date, DayRecord& record)
 {
     record = DayRecord();
-    return records::ReadRecord(dayFilePathForReading(programDir, date), record);
+    return records::ReadRecord(files, dayFilePathForReading(programDir, date), record);
 }
 
-records::Status saveDay(const QString& programDir, DayDate date, const DayRecord& record)
+records::Status saveDay(records::FileStore& files, const QString& programDir, DayDate date, const DayRecord& record)
 {
-    return records::WriteRecord(dayFilePathForWriting(programDir, date), record);
+    return records::WriteRecord(files, dayFilePathForWriting(programDir, date), record);
 }

@@ -8,6 +8,7 @@
 // is written under the new form, so that once saved the two days stay apart.
 // Old-form files are never deleted by a save.
 
+#include "records/FileStore.h"
 #include "records/Status.h"
 #include "schedule/DayRecord.h"
 
@@ -37,5 +38,5 @@ QString dayFilePathForWriting(const QString& programDir, DayDate date);
 
 // Clears `record` and fills it from the day's file; a missing file is created
 // empty. On failure `record` stays cleared.
-records::Status loadDay(const QString& programDir, DayDate date, DayRecord& record);
-records::Status saveDay(const QString& programDir, DayDate date, const DayRecord& record);
+records::Status loadDay(records::FileStore& files, const QString& programDir, DayDate date, DayRecord& record);
+records::Status saveDay(records::FileStore& files, const QString& programDir, DayDate date, const DayRecord& record);

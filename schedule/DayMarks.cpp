@@ -13,15 +13,16 @@ QString marksFilePath(const QString& programDir, int year, int month)
     return userDirectory(programDir) + QStringLiteral("check/") + marksFileName(year, month);
 }
 
-records::Status loadMarks(const QString& programDir, int year, int month, DayMarks& marks)
+records::Status loadMarks(records::FileStore& files, const QString& programDir, int year, int month, DayMarks& marks)
 {
     marks.fill(kUnmarked);
-    return records::ReadRecord(marksFilePath(programDir, year, month), marks);
+    return records::ReadRecord(files, marksFilePath(programDir, year, month), marks);
 }
 
-records::Status saveMarks(const QString& programDir, int year, int month, const DayMarks& marks)
+records::Status saveMarks(records::FileStore& files, const QString& programDir, int year, int month,
+                          const DayMarks& marks)
 {
-    return records::WriteRecord(marksFilePath(programDir, year, month), marks);
+    return records::WriteRecord(files, marksFilePath(programDir, year, month), marks);
 }
 
 bool toggleMark(DayMarks& marks, int cell, const QString& caption)

@@ -7,6 +7,7 @@
 // 37 marks in cell order as signed 16-bit integers of the record encoding
 // (records/RecordFile.h): 74 bytes, no count.
 
+#include "records/FileStore.h"
 #include "records/Status.h"
 
 #include <QString>
@@ -28,8 +29,9 @@ QString marksFilePath(const QString& programDir, int year, int month);
 // Clears `marks`, then fills them from the month's file as far as it reaches, so
 // a short file leaves the rest unmarked, never another month's marks. A missing
 // file is created empty. On failure `marks` stay cleared.
-records::Status loadMarks(const QString& programDir, int year, int month, DayMarks& marks);
-records::Status saveMarks(const QString& programDir, int year, int month, const DayMarks& marks);
+records::Status loadMarks(records::FileStore& files, const QString& programDir, int year, int month, DayMarks& marks);
+records::Status saveMarks(records::FileStore& files, const QString& programDir, int year, int month,
+                          const DayMarks& marks);
 
 // The right click on cell `cell`: its mark becomes its bitwise complement
 // (marked and unmarked swap; 1 becomes -2), unless the cell shows no day, when

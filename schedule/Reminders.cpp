@@ -77,26 +77,28 @@ QString lateRemindersText(const QList<LateReminder>& late)
     return text;
 }
 
-DayRecord remindedEntries(const QString& programDir, DayDate date, DayDate selected, const DayRecord& selectedEntries)
+DayRecord remindedEntries(const records::FileStore& files, const QString& programDir, DayDate date, DayDate selected,
+                          const DayRecord& selectedEntries)
 {
     if (selected == date)
         return selectedEntries;
     // Read as a file the user might not have: never created, never remembered.
     DayRecord stored;
-    if (!records::ReadExistingRecord(dayFilePathForReading(programDir, date), stored))
+    if (!records::ReadExistingRecord(files, dayFilePathForReading(programDir, date), stored))
         return DayRecord();
     return stored;
 }
 
-DueReminders dueReminders(const MinutesToCheck& minutes, const QString& programDir, DayDate selected,
-                          const DayRecord& selectedEntries)
+DueReminders dueReminders(const MinutesToCheck& minutes, const records::FileStore& files, const QString& programDir,
+                          DayDate selected, const DayRecord& selectedEntries)
 {
     // The late and the on-time minutes can share a date: read each day once.
     QDate readDate;
     DayRecord entries;
     const auto entriesOf = [&](QDate date) -> const DayRecord& {
         if (date != readDate) {
-            entries = remindedEntries(programDir, {date.year(), date.month(), date.day()}, selected, selectedEntries);
+            entries =
+                remindedEntries(files, programDir, {date.year(), date.month(), date.day()}, selected, selectedEntries);
             readDate = date;
         }
         return entries;

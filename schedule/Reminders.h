@@ -44,9 +44,10 @@ QString lateRemindersText(const QList<LateReminder>& late);
 // stand in memory when `date` is the selected day, else that day's file as
 // stored. A day without a file has nothing due, and no file is created for it;
 // a file that cannot be read counts as holding nothing. Reading leaves no trace
-// in the record layer: a file that failed here is not refused a later write,
-// and one that failed elsewhere is not cleared by a read here.
-DayRecord remindedEntries(const QString& programDir, DayDate date, DayDate selected, const DayRecord& selectedEntries);
+// in `files`: a file that failed here is not refused a later write, and one that
+// failed elsewhere is not cleared by a read here.
+DayRecord remindedEntries(const records::FileStore& files, const QString& programDir, DayDate date, DayDate selected,
+                          const DayRecord& selectedEntries);
 
 // The reminders due in `minutes`, each day's entries read as remindedEntries
 // reads them: those of late minutes, in time order, and the headings of the
@@ -55,8 +56,8 @@ struct DueReminders {
     QList<LateReminder> late;
     QStringList onTime;
 };
-DueReminders dueReminders(const MinutesToCheck& minutes, const QString& programDir, DayDate selected,
-                          const DayRecord& selectedEntries);
+DueReminders dueReminders(const MinutesToCheck& minutes, const records::FileStore& files, const QString& programDir,
+                          DayDate selected, const DayRecord& selectedEntries);
 
 // The messages to show for `due`, in order: the list of late ones, when there
 // are any, then one message per on-time reminder.

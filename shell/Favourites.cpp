@@ -8,15 +8,15 @@ QString favouritesPath(const QString& programDir)
     return programDir + QStringLiteral("/user/WedSite.dat");
 }
 
-records::Status loadFavourites(const QString& programDir, SiteList& list)
+records::Status loadFavourites(records::FileStore& files, const QString& programDir, SiteList& list)
 {
     list = SiteList();
-    return records::ReadRecord(favouritesPath(programDir), list);
+    return records::ReadRecord(files, favouritesPath(programDir), list);
 }
 
-records::Status saveFavourites(const QString& programDir, const SiteList& list)
+records::Status saveFavourites(records::FileStore& files, const QString& programDir, const SiteList& list)
 {
-    return records::WriteRecord(favouritesPath(programDir), list);
+    return records::WriteRecord(files, favouritesPath(programDir), list);
 }
 
 QString siteCaption(const SiteEntry& entry)

@@ -7,6 +7,7 @@
 // order, each its name then its address as texts of the record encoding
 // (records/RecordFile.h), with no count.
 
+#include "records/FileStore.h"
 #include "records/RecordCodec.h"
 #include "records/Status.h"
 
@@ -39,8 +40,8 @@ QString favouritesPath(const QString& programDir);
 
 // Clears `list` and fills it from the favourites file; a missing file is created
 // empty. On failure `list` stays cleared.
-records::Status loadFavourites(const QString& programDir, SiteList& list);
-records::Status saveFavourites(const QString& programDir, const SiteList& list);
+records::Status loadFavourites(records::FileStore& files, const QString& programDir, SiteList& list);
+records::Status saveFavourites(records::FileStore& files, const QString& programDir, const SiteList& list);
 
 // The menu caption of a slot as the favourites file gives it: its name, or
 // "(なし)" when the name is empty.

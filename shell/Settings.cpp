@@ -13,15 +13,15 @@ QString settingsFilePath(const QString& programDir)
     return programDir + QLatin1Char('/') + kSettingsFileName;
 }
 
-records::Status readSettingsFile(const QString& programDir, SettingsRecord& settings)
+records::Status readSettingsFile(records::FileStore& files, const QString& programDir, SettingsRecord& settings)
 {
     settings = SettingsRecord();
-    return records::ReadRecord(settingsFilePath(programDir), settings);
+    return records::ReadRecord(files, settingsFilePath(programDir), settings);
 }
 
-records::Status writeSettingsFile(const QString& programDir, const SettingsRecord& settings)
+records::Status writeSettingsFile(records::FileStore& files, const QString& programDir, const SettingsRecord& settings)
 {
-    return records::WriteRecord(settingsFilePath(programDir), settings);
+    return records::WriteRecord(files, settingsFilePath(programDir), settings);
 }
 
 void setLastExitDate(SettingsRecord& settings, QDate today)

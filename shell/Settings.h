@@ -4,6 +4,7 @@
 // The settings live in "VAz.dat" in the program directory, read once at
 // start-up and written once at exit (shell/SettingsRecord.h has the layout).
 
+#include "records/FileStore.h"
 #include "records/Status.h"
 #include "shell/SettingsRecord.h"
 
@@ -17,10 +18,10 @@ QString settingsFilePath(const QString& programDir);
 // file. A missing file is created empty; a missing or short file leaves the
 // fields it does not hold cleared, so a first run has every flag off and a
 // last-exit date of 0, 0, 0. On failure `settings` stays cleared.
-records::Status readSettingsFile(const QString& programDir, SettingsRecord& settings);
+records::Status readSettingsFile(records::FileStore& files, const QString& programDir, SettingsRecord& settings);
 
 // Writes `settings` to the settings file, atomically.
-records::Status writeSettingsFile(const QString& programDir, const SettingsRecord& settings);
+records::Status writeSettingsFile(records::FileStore& files, const QString& programDir, const SettingsRecord& settings);
 
 // A flag is on only when it holds kFlagOn; any other value counts as off.
 constexpr bool isOn(qint16 flag)

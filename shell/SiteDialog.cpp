@@ -16,9 +16,10 @@ const QString kCaption = QStringLiteral("サイトの追加");
 
 } // namespace
 
-SiteDialog::SiteDialog(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen, QWidget* parent)
+SiteDialog::SiteDialog(SiteList& siteList, records::FileStore& files, const QString& programDir, const QPixmap& bitmap,
+                       QRect screen, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint), m_siteList(siteList), m_savedList(siteList),
-      m_programDir(programDir), m_bitmap(bitmap)
+      m_files(files), m_programDir(programDir), m_bitmap(bitmap)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kCaption);
@@ -121,7 +122,7 @@ bool SiteDialog::saveSlot(const SiteEntry& entry)
     m_siteList[sN] = entry;
     if (m_siteList == m_savedList)
         return true;
-    const records::Status status = saveFavourites(m_programDir, m_siteList);
+    const records::Status status = saveFavourites(m_files, m_programDir, m_siteList);
     if (status) {
         m_savedList = m_siteList;
         return true;
@@ -137,7 +138,7 @@ bool SiteDialog::saveSlot(const SiteEntry& entry)
 // failure loses nothing and is not told.
 void SiteDialog::done(int result)
 {
-    saveFavourites(m_programDir, m_siteList);
+    saveFavourites(m_files, m_programDir, m_siteList);
     QDialog::done(result);
 }
 

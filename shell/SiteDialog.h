@@ -21,11 +21,12 @@ class SiteDialog final : public QDialog {
 public:
     // Edits `siteList` in place; it must outlive the dialog, and holds the list
     // as the favourites file of `programDir` was last read or written. The file
-    // is written at each change and on closing. `bitmap` is the background (the
+    // is written through `files`, which outlives the dialog too, at each change
+    // and on closing. `bitmap` is the background (the
     // dialog bitmap of the skin in force), `screen` the screen area the dialog is
     // centred on, in pixels.
-    SiteDialog(SiteList& siteList, const QString& programDir, const QPixmap& bitmap, QRect screen,
-          QWidget* parent = nullptr);
+    SiteDialog(SiteList& siteList, records::FileStore& files, const QString& programDir, const QPixmap& bitmap,
+               QRect screen, QWidget* parent = nullptr);
 
     // The slot shown, 0 to 9.
     qint16 sN = 0;
@@ -68,6 +69,7 @@ private:
 
     SiteList& m_siteList;
     SiteList m_savedList; // the list as the file was last read or written
+    records::FileStore& m_files;
     QString m_programDir;
     QPixmap m_bitmap;
 };

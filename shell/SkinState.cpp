@@ -26,9 +26,9 @@ void SkinState::ensureBackground()
         m_background = readBitmap(m_builtInMain);
 }
 
-void SkinState::applySkinFile(const QString& path)
+void SkinState::applySkinFile(const records::FileStore& files, const QString& path)
 {
-    if (!readSkinFile(path, skinRec))
+    if (!readSkinFile(files, path, skinRec))
         return;
     QPixmap main;
     if (!loadBitmap(skinBitmapPath(m_folders, skinRec.mainBitmap), main))

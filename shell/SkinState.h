@@ -23,9 +23,10 @@ public:
     // with a skin in force it would be decoded at every start only to be replaced.
     void ensureBackground();
 
-    // Reads the skin file at `path` and applies its bitmaps, the main window's
-    // first; stops silently at the first failure, keeping what was done before it.
-    void applySkinFile(const QString& path);
+    // Reads the skin file at `path` from `files` and applies its bitmaps, the
+    // main window's first; stops silently at the first failure, keeping what was
+    // done before it.
+    void applySkinFile(const records::FileStore& files, const QString& path);
     // The normal skin's bitmaps from the skin folder; where one cannot be read the
     // built-in one takes its place, which is what the normal skin looks like.
     void applyNormalSkin();

@@ -20,10 +20,10 @@ QString lookUp(const SkinFolders& folders, const QString& baseName)
 
 } // namespace
 
-records::Status readSkinFile(const QString& path, SkinRecord& skin)
+records::Status readSkinFile(const records::FileStore& files, const QString& path, SkinRecord& skin)
 {
     skin = SkinRecord();
-    return records::ReadExistingRecord(path, skin);
+    return records::ReadExistingRecord(files, path, skin);
 }
 
 std::optional<QString> skinBitmapPath(const SkinFolders& folders, const QString& baseName)

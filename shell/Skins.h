@@ -9,6 +9,7 @@
 // Skin file: one SkinRecord in the record encoding (records/RecordFile.h): the
 // main window's base name, then the dialog's, as texts.
 
+#include "records/FileStore.h"
 #include "records/RecordCodec.h"
 #include "records/Status.h"
 
@@ -39,7 +40,7 @@ inline constexpr char kSkinFileFilter[] = "スキンデータ(*.skn)";
 // a skin file that does not exist is not created: the user chose it, and it
 // stays as it is. Only the bytes a skin record can use are read, whatever the
 // file's size. Fails when the file cannot be opened and read.
-records::Status readSkinFile(const QString& path, SkinRecord& skin);
+records::Status readSkinFile(const records::FileStore& files, const QString& path, SkinRecord& skin);
 
 // The folders a base name is looked up in, in this order. `sharedSkinDir` is
 // empty in the portable layout (shell/ProgramLocation.h).

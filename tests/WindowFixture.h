@@ -116,7 +116,7 @@ struct FormHarness {
     FormHarness(const QString& programDir, QDateTime at, const QString& sharedSkinDir = QString())
         : clock(std::move(at))
     {
-        form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services, sharedSkinDir});
+        form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services, &files, sharedSkinDir});
     }
     MainForm& load()
     {
@@ -126,6 +126,7 @@ struct FormHarness {
 
     FixedClock clock;
     RecordingServices services;
+    records::FileStore files;
     std::unique_ptr<MainForm> form;
 };
 
@@ -240,7 +241,8 @@ inline const MainFormProbe::State state(const MainForm& form)
 // Writes a settings file into `dir` holding `settings`.
 inline bool writeSettings(const ProgramDir& dir, const SettingsRecord& settings)
 {
-    return writeSettingsFile(dir.path(), settings).ok();
+    records::FileStore files;
+    return writeSettingsFile(files, dir.path(), settings).ok();
 }
 
 // A Windows bitmap of `size` filled with `colour`.

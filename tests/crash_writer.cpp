@@ -29,6 +29,7 @@ bool printLine(const QByteArray& text)
 
 int main(int argc, char* argv[])
 {
+    records::FileStore files;
     if (argc != 3) {
         std::fprintf(stderr, "usage: crash_writer <file> <first generation>\n");
         return 2;
@@ -37,7 +38,7 @@ int main(int argc, char* argv[])
     if (!printLine(QByteArrayLiteral("ready")))
         return 1;
     for (int generation = std::atoi(argv[2]);; ++generation) {
-        const records::Status status = records::WriteRecord(path, crashtest::crashRecord(generation));
+        const records::Status status = records::WriteRecord(files, path, crashtest::crashRecord(generation));
         if (!status) {
             std::fprintf(stderr, "%s: %s\n", qPrintable(status.path()), qPrintable(status.reason()));
             return 1;

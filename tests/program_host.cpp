@@ -112,6 +112,7 @@ int main(int argc, char* argv[])
         return EXIT_FAILURE;
     HostClock clock(QDateTime::fromString(QString::fromLocal8Bit(argv[2]), Qt::ISODate));
     PrintingServices services;
+    records::FileStore files;
 
     QByteArray pending;
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
@@ -130,5 +131,5 @@ int main(int argc, char* argv[])
     });
     // The first event handled is after the start-up sequence.
     QTimer::singleShot(0, [] { printLine(QStringLiteral("ready")); });
-    return runProgram({QString::fromLocal8Bit(argv[1]), {}}, clock, services);
+    return runProgram({QString::fromLocal8Bit(argv[1]), {}}, clock, services, files);
 }

@@ -91,20 +91,21 @@ ReadOutcome readWith(Read read)
 // Reads the kind's file of `programDir` through the program's own reader.
 ReadOutcome readAsTheProgramDoes(Kind kind, const QString& programDir)
 {
+    records::FileStore files;
     const QString path = programDir + QLatin1Char('/') + relativePath(kind);
     switch (kind) {
     case Kind::Day:
-        return readWith<DayRecord>([&](DayRecord& v) { return loadDay(programDir, kDate, v); });
+        return readWith<DayRecord>([&](DayRecord& v) { return loadDay(files, programDir, kDate, v); });
     case Kind::Marks:
-        return readWith<DayMarks>([&](DayMarks& v) { return loadMarks(programDir, kDate.year, kDate.month, v); });
+        return readWith<DayMarks>([&](DayMarks& v) { return loadMarks(files, programDir, kDate.year, kDate.month, v); });
     case Kind::Settings:
-        return readWith<SettingsRecord>([&](SettingsRecord& v) { return readSettingsFile(programDir, v); });
+        return readWith<SettingsRecord>([&](SettingsRecord& v) { return readSettingsFile(files, programDir, v); });
     case Kind::Favourites:
-        return readWith<SiteList>([&](SiteList& v) { return loadFavourites(programDir, v); });
+        return readWith<SiteList>([&](SiteList& v) { return loadFavourites(files, programDir, v); });
     case Kind::Skin:
         break;
     }
-    return readWith<SkinRecord>([&](SkinRecord& v) { return readSkinFile(path, v); });
+    return readWith<SkinRecord>([&](SkinRecord& v) { return readSkinFile(files, path, v); });
 }
 
 QByteArray text(const QByteArray& bytes)
@@ -343,6 +344,7 @@ void TestBadInput::chosenFileRead_data()
 // blocking, never read beyond what the record can use.
 void TestBadInput::chosenFileRead()
 {
+    records::FileStore files;
     QFETCH(QString, what);
     QFETCH(bool, reads);
 
@@ -369,7 +371,7 @@ void TestBadInput::chosenFileRead()
     QElapsedTimer timer;
     timer.start();
     SkinRecord skin;
-    const records::Status status = records::ReadExistingRecord(path, skin);
+    const records::Status status = records::ReadExistingRecord(files, path, skin);
     QVERIFY(timer.elapsed() < kNoHangMs);
     QCOMPARE(status.ok(), reads);
     QCOMPARE(skin.mainBitmap, reads ? QStringLiteral("blue") : QString());

@@ -161,6 +161,7 @@ void TestBadInputForm::startsOnDamagedFiles_data()
 // The day, marks, settings and favourites files all damaged the same way.
 void TestBadInputForm::startsOnDamagedFiles()
 {
+    records::FileStore files;
     QFETCH(QString, damage);
     Place place;
     const QList<std::pair<QString, QByteArray>> good = {
@@ -182,7 +183,7 @@ void TestBadInputForm::startsOnDamagedFiles()
         QVERIFY(writeBytes(place.file(relative), damaged));
     }
     DayRecord expectedDay;
-    QVERIFY(records::ReadRecord(place.file(QStringLiteral("user/20261220")), expectedDay).ok());
+    QVERIFY(records::ReadRecord(files, place.file(QStringLiteral("user/20261220")), expectedDay).ok());
     const TreeSnapshot beside = place.besideTheProgram();
 
     QElapsedTimer timer;
@@ -238,12 +239,13 @@ void TestBadInputForm::favouriteAddresses_data()
 
 void TestBadInputForm::favouriteAddresses()
 {
+    records::FileStore files;
     QFETCH(QString, address);
     QFETCH(QString, opened);
     Place place;
     SiteList sites;
     sites[3] = {QStringLiteral("試し"), address};
-    QVERIFY(saveFavourites(place.program, sites).ok());
+    QVERIFY(saveFavourites(files, place.program, sites).ok());
     const TreeSnapshot beside = place.besideTheProgram();
 
     FormHarness h(place.program, kStart);
@@ -280,6 +282,7 @@ void TestBadInputForm::hostileSkins_data()
 // silently, and read nothing outside the skin folder.
 void TestBadInputForm::hostileSkins()
 {
+    records::FileStore files;
     QFETCH(QString, mainBitmap);
     Place place;
     QVERIFY(writeBitmap(place.file(QStringLiteral("skin/red.bmp")), kMainSize, kRed));
@@ -294,14 +297,14 @@ void TestBadInputForm::hostileSkins()
     QVERIFY(writeBytes(place.file(QStringLiteral("skin/huge24.bmp")), hugeBitmapHeader(24)));
     QVERIFY(writeBytes(place.file(QStringLiteral("skin/huge1.bmp")), hugeBitmapHeader(1)));
     const QString red = place.outside + QStringLiteral("/red.skn");
-    QVERIFY(records::WriteRecord(red, SkinRecord{QStringLiteral("red"), QStringLiteral("red2")}).ok());
+    QVERIFY(records::WriteRecord(files, red, SkinRecord{QStringLiteral("red"), QStringLiteral("red2")}).ok());
 
     QString hostile = place.outside + QStringLiteral("/hostile.skn");
     if (mainBitmap == QLatin1String("<dir>"))
         QVERIFY(QDir().mkpath(hostile));
     else {
         const QString base = mainBitmap == QLatin1String("<absolute>") ? place.outside + QStringLiteral("/blue") : mainBitmap;
-        QVERIFY(records::WriteRecord(hostile, SkinRecord{base, QStringLiteral("red2")}).ok());
+        QVERIFY(records::WriteRecord(files, hostile, SkinRecord{base, QStringLiteral("red2")}).ok());
     }
     const TreeSnapshot beside = place.besideTheProgram();
 
@@ -335,6 +338,7 @@ void TestBadInputForm::hostileSkins()
 // links and targets stay as they were.
 void TestBadInputForm::linkedDataFilesAreReadNeverWritten()
 {
+    records::FileStore files;
     ProgramDir dir;
     const QTemporaryDir elsewhere;
     const QString dayTarget = elsewhere.path() + QStringLiteral("/day");
@@ -343,8 +347,8 @@ void TestBadInputForm::linkedDataFilesAreReadNeverWritten()
     day.hour[0] = QStringLiteral("9");
     day.minute[0] = QStringLiteral("0");
     day.title[0] = QStringLiteral("朝会");
-    QVERIFY(records::WriteRecord(dayTarget, day).ok());
-    QVERIFY(records::WriteRecord(marksTarget, DayMarks{}).ok());
+    QVERIFY(records::WriteRecord(files, dayTarget, day).ok());
+    QVERIFY(records::WriteRecord(files, marksTarget, DayMarks{}).ok());
     const QString dayFile = dir.file(QStringLiteral("user/20261220"));
     const QString marksFile = dir.file(QStringLiteral("user/check/202612"));
     QVERIFY(QFile::link(dayTarget, dayFile));

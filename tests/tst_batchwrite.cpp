@@ -5,7 +5,7 @@
 // One case on a really full disk: a small tmpfs this test mounts as root, else
 // skipped.
 
-#include "records/FileIo.h"
+#include "records/FileStore.h"
 
 #include <QDir>
 #include <QFile>
@@ -58,7 +58,6 @@ QStringList namesIn(const QString& dir)
 class TestBatchWrite : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { records::failWritesAfterBytesForTesting(std::nullopt); }
     void everyFileTakesItsBytes();
     void failureBeforeTheRenamesReplacesNothing_data();
     void failureBeforeTheRenamesReplacesNothing();
@@ -68,12 +67,13 @@ private slots:
 
 void TestBatchWrite::everyFileTakesItsBytes()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     std::vector<records::FileWrite> batch = oldFilesAndBatch(dir.path(), 5, 40);
     batch.push_back({dir.filePath(QStringLiteral("sub/new")), "in another folder"});
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("sub")));
     QVERIFY(QFile::setPermissions(dir.filePath(QStringLiteral("0")), QFile::ReadOwner | QFile::WriteOwner));
-    const std::vector<records::Status> statuses = records::writeFilesAtomically(batch);
+    const std::vector<records::Status> statuses = files.writeFilesAtomically(batch);
     QCOMPARE(statuses.size(), batch.size());
     for (std::size_t i = 0; i < batch.size(); ++i) {
         QVERIFY2(statuses[i], qPrintable(statuses[i].reason()));
@@ -97,12 +97,12 @@ void TestBatchWrite::failureBeforeTheRenamesReplacesNothing_data()
 
 void TestBatchWrite::failureBeforeTheRenamesReplacesNothing()
 {
+    records::FileStore files;
     QFETCH(qsizetype, bytesThatFit);
     QTemporaryDir dir;
     const std::vector<records::FileWrite> batch = oldFilesAndBatch(dir.path(), 5, 100);
-    records::failWritesAfterBytesForTesting(bytesThatFit);
-    const std::vector<records::Status> statuses = records::writeFilesAtomically(batch);
-    records::failWritesAfterBytesForTesting(std::nullopt);
+    files.failWritesAfterBytes(bytesThatFit);
+    const std::vector<records::Status> statuses = files.writeFilesAtomically(batch);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         QVERIFY(!statuses[i]);
         QCOMPARE(statuses[i].path(), batch[i].path);
@@ -114,6 +114,7 @@ void TestBatchWrite::failureBeforeTheRenamesReplacesNothing()
 
 void TestBatchWrite::refusedFileFailsAlone()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     const std::vector<records::FileWrite> batch = oldFilesAndBatch(dir.path(), 4, 20);
     // "1" is a link to a file outside the batch; "2" was there and could not be read.
@@ -122,11 +123,11 @@ void TestBatchWrite::refusedFileFailsAlone()
     QVERIFY(QFile::remove(batch[1].path));
     QVERIFY(QFile::link(target, batch[1].path));
     QByteArray unused;
-    records::failReadsOfForTesting(batch[2].path);
-    QVERIFY(!records::readWholeFile(batch[2].path, unused));
-    records::failReadsOfForTesting(std::nullopt);
+    files.failReadsOf(batch[2].path);
+    QVERIFY(!files.readWholeFile(batch[2].path, unused));
+    files.failReadsOf(std::nullopt);
 
-    const std::vector<records::Status> statuses = records::writeFilesAtomically(batch);
+    const std::vector<records::Status> statuses = files.writeFilesAtomically(batch);
     QVERIFY(statuses[0]);
     QVERIFY(statuses[3]);
     QCOMPARE(statuses[1].reason(), QStringLiteral("シンボリックリンクには書き込みません"));
@@ -136,11 +137,12 @@ void TestBatchWrite::refusedFileFailsAlone()
     QVERIFY(QFileInfo(batch[1].path).isSymLink());
     QCOMPARE(bytesOf(target), QByteArray("the link's target"));
     QCOMPARE(bytesOf(batch[2].path), QByteArray("old 2"));
-    QVERIFY(records::readWholeFile(batch[2].path, unused)); // read again: writable again
+    QVERIFY(files.readWholeFile(batch[2].path, unused)); // read again: writable again
 }
 
 void TestBatchWrite::fullDiskReplacesNothing()
 {
+    records::FileStore files;
     if (::geteuid() != 0)
         QSKIP("mounting a tmpfs needs root");
     QTemporaryDir mountPoint;
@@ -156,7 +158,7 @@ void TestBatchWrite::fullDiskReplacesNothing()
     // the disk holds 600 KiB of them already.
     const std::vector<records::FileWrite> batch = oldFilesAndBatch(mountPoint.path(), 10, 64 * 1024);
     QVERIFY(put(mountPoint.filePath(QStringLiteral("filler")), QByteArray(600 * 1024, 'f')));
-    const std::vector<records::Status> statuses = records::writeFilesAtomically(batch);
+    const std::vector<records::Status> statuses = files.writeFilesAtomically(batch);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         QVERIFY(!statuses[i]);
         QCOMPARE(statuses[i].reason(), QString::fromLocal8Bit(std::strerror(ENOSPC)));
@@ -166,7 +168,7 @@ void TestBatchWrite::fullDiskReplacesNothing()
 
     // With room, the same batch goes through.
     QVERIFY(QFile::remove(mountPoint.filePath(QStringLiteral("filler"))));
-    for (const records::Status& status : records::writeFilesAtomically(batch))
+    for (const records::Status& status : files.writeFilesAtomically(batch))
         QVERIFY2(status, qPrintable(status.reason()));
     QCOMPARE(bytesOf(batch[9].path), batch[9].bytes);
 }

@@ -46,8 +46,9 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 
 QStringList titlesOnDisk(const QString& programDir, DayDate date)
 {
+    records::FileStore files;
     DayRecord record;
-    if (!loadDay(programDir, date, record))
+    if (!loadDay(files, programDir, date, record))
         return {QStringLiteral("(unread)")};
     QStringList titles;
     for (const QString& title : record.title)
@@ -204,11 +205,12 @@ void TestCalendarWire::menuItemsStandInTheSettingsMenu()
 
 void TestCalendarWire::menuExportWritesWhatAnotherProgramReads()
 {
+    records::FileStore files;
     ProgramDir dir;
     DayRecord day;
     QVERIFY(appendStoredEntry(day, QStringLiteral("9"), QStringLiteral("30"), QStringLiteral("歯医者"),
                               QStringLiteral("保険証\r\n診察券")));
-    QVERIFY(saveDay(dir.path(), {2024, 1, 10}, day));
+    QVERIFY(saveDay(files, dir.path(), {2024, 1, 10}, day));
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
     QVERIFY(h.services.messages.isEmpty());

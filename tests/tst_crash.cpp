@@ -46,6 +46,7 @@ private slots:
 
 void TestCrash::killedWriterLeavesOldOrNewRecord()
 {
+    records::FileStore files;
     QTemporaryDir programDir;
     QVERIFY(QDir(programDir.path()).mkpath(QStringLiteral("user/check")));
     const QString userDir = userDirectory(programDir.path());
@@ -57,7 +58,7 @@ void TestCrash::killedWriterLeavesOldOrNewRecord()
     QElapsedTimer writeClock;
     writeClock.start();
     for (int i = 0; i < kTimedWrites; ++i)
-        QVERIFY(records::WriteRecord(target, crashtest::crashRecord(0)).ok());
+        QVERIFY(records::WriteRecord(files, target, crashtest::crashRecord(0)).ok());
     const auto maxDelayMicroseconds = static_cast<quint32>(writeClock.nsecsElapsed() / 1000 / kTimedWrites * kWritesSpanned);
     int onDisk = 0;
 
@@ -113,7 +114,7 @@ void TestCrash::killedWriterLeavesOldOrNewRecord()
         // directory has the form of a day file's name.
         QCOMPARE(dayFilePathForReading(programDir.path(), kDate), target);
         DayRecord loaded;
-        QVERIFY(loadDay(programDir.path(), kDate, loaded).ok());
+        QVERIFY(loadDay(files, programDir.path(), kDate, loaded).ok());
         QCOMPARE(loaded, crashtest::crashRecord(generation));
         const QStringList names = QDir(userDir).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString& name : names) {

@@ -75,8 +75,9 @@ void TestDayFiles::names()
 
 void TestDayFiles::missingFileReadsEmptyAndIsCreated()
 {
+    records::FileStore files;
     DayRecord r = oneEntry(QStringLiteral("stale"));
-    QVERIFY(loadDay(programDir(), {2000, 12, 5}, r).ok());
+    QVERIFY(loadDay(files, programDir(), {2000, 12, 5}, r).ok());
     QCOMPARE(r, DayRecord());
     QVERIFY(QFileInfo::exists(user(QStringLiteral("20001205"))));
     QCOMPARE(QFileInfo(user(QStringLiteral("20001205"))).size(), 0);
@@ -84,40 +85,43 @@ void TestDayFiles::missingFileReadsEmptyAndIsCreated()
 
 void TestDayFiles::oldFormFileIsReadAndNewFormWritten()
 {
-    QVERIFY(records::WriteRecord(user(QStringLiteral("2000125")), oneEntry(QStringLiteral("会議"))).ok());
+    records::FileStore files;
+    QVERIFY(records::WriteRecord(files, user(QStringLiteral("2000125")), oneEntry(QStringLiteral("会議"))).ok());
 
     DayRecord r;
-    QVERIFY(loadDay(programDir(), {2000, 12, 5}, r).ok());
+    QVERIFY(loadDay(files, programDir(), {2000, 12, 5}, r).ok());
     QCOMPARE(r.title[0], QStringLiteral("会議"));
 
     r.title[1] = QStringLiteral("追加");
-    QVERIFY(saveDay(programDir(), {2000, 12, 5}, r).ok());
+    QVERIFY(saveDay(files, programDir(), {2000, 12, 5}, r).ok());
     DayRecord again;
-    QVERIFY(records::ReadRecord(user(QStringLiteral("20001205")), again).ok());
+    QVERIFY(records::ReadRecord(files, user(QStringLiteral("20001205")), again).ok());
     QCOMPARE(again, r);
     QVERIFY2(QFileInfo::exists(user(QStringLiteral("2000125"))), "old-form files are never deleted by a save");
 }
 
 void TestDayFiles::collidingOldFormDaysKeptApartOnceSaved()
 {
-    QVERIFY(records::WriteRecord(user(QStringLiteral("2000111")), oneEntry(QStringLiteral("shared"))).ok());
+    records::FileStore files;
+    QVERIFY(records::WriteRecord(files, user(QStringLiteral("2000111")), oneEntry(QStringLiteral("shared"))).ok());
 
-    saveDay(programDir(), {2000, 1, 11}, oneEntry(QStringLiteral("January")));
-    saveDay(programDir(), {2000, 11, 1}, oneEntry(QStringLiteral("November")));
+    saveDay(files, programDir(), {2000, 1, 11}, oneEntry(QStringLiteral("January")));
+    saveDay(files, programDir(), {2000, 11, 1}, oneEntry(QStringLiteral("November")));
 
     DayRecord january, november;
-    QVERIFY(loadDay(programDir(), {2000, 1, 11}, january).ok());
-    QVERIFY(loadDay(programDir(), {2000, 11, 1}, november).ok());
+    QVERIFY(loadDay(files, programDir(), {2000, 1, 11}, january).ok());
+    QVERIFY(loadDay(files, programDir(), {2000, 11, 1}, november).ok());
     QCOMPARE(january.title[0], QStringLiteral("January"));
     QCOMPARE(november.title[0], QStringLiteral("November"));
 }
 
 void TestDayFiles::newFormWinsOverOldForm()
 {
-    QVERIFY(records::WriteRecord(user(QStringLiteral("2000125")), oneEntry(QStringLiteral("old"))).ok());
-    QVERIFY(records::WriteRecord(user(QStringLiteral("20001205")), oneEntry(QStringLiteral("new"))).ok());
+    records::FileStore files;
+    QVERIFY(records::WriteRecord(files, user(QStringLiteral("2000125")), oneEntry(QStringLiteral("old"))).ok());
+    QVERIFY(records::WriteRecord(files, user(QStringLiteral("20001205")), oneEntry(QStringLiteral("new"))).ok());
     DayRecord r;
-    QVERIFY(loadDay(programDir(), {2000, 12, 5}, r).ok());
+    QVERIFY(loadDay(files, programDir(), {2000, 12, 5}, r).ok());
     QCOMPARE(r.title[0], QStringLiteral("new"));
 }
 
@@ -148,6 +152,7 @@ void TestDayFiles::lineBreaks()
 // read as Windows reads it and written back byte for byte.
 void TestDayFiles::windowsSingleBytesRoundTrip()
 {
+    records::FileStore files;
     const QByteArray singles = QByteArray::fromHex("80a0fdfeff");
     const QByteArray bytes = dayBytes({{"9", "12"},
                                        {"0", "30"},
@@ -162,13 +167,13 @@ void TestDayFiles::windowsSingleBytesRoundTrip()
     }
 
     DayRecord r;
-    QVERIFY(loadDay(m_dir->path(), date, r).ok());
+    QVERIFY(loadDay(files, m_dir->path(), date, r).ok());
     QCOMPARE(r.title[0], QStringLiteral("時\u0080\uf8f0\uf8f1\uf8f2\uf8f3"));
     QCOMPARE(r.title[1], QStringLiteral("\uf8f0"));
     QCOMPARE(r.content[0], QStringLiteral("\u0080\uf8f0\uf8f1\uf8f2\uf8f3\r\n\uf8f3時\u0080"));
 
     QVERIFY(QFile::remove(path));
-    QVERIFY(saveDay(m_dir->path(), date, r).ok());
+    QVERIFY(saveDay(files, m_dir->path(), date, r).ok());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), bytes);

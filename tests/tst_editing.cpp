@@ -625,11 +625,12 @@ void TestEditing::timeBoxesTakeNoInputMethod()
 // time check of an add is for what is typed, never for what is stored.
 void TestEditing::untimedEntryOfAFileStaysUntimed()
 {
+    records::FileStore files;
     ProgramDir dir;
     const DayDate day{2000, 12, 5};
     DayRecord stored;
     stored.title[0] = QStringLiteral("終日");
-    QVERIFY(saveDay(dir.path(), day, stored).ok());
+    QVERIFY(saveDay(files, dir.path(), day, stored).ok());
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
     QCOMPARE(listTexts(ui(form).sList), QStringList{QStringLiteral("時分   終日")});

@@ -60,6 +60,7 @@ void TestExitSignals::signalRunsTheExitSequence_data()
 // The program as a process: an entry added through the window, then the signal.
 void TestExitSignals::signalRunsTheExitSequence()
 {
+    records::FileStore files;
     QFETCH(int, signalNumber);
     ProgramDir dir;
     QTemporaryDir runtime;
@@ -71,12 +72,12 @@ void TestExitSignals::signalRunsTheExitSequence()
     QCOMPARE(program.messages(), QStringList());
 
     DayRecord day;
-    QVERIFY(loadDay(dir.path(), {2026, 12, 20}, day).ok());
+    QVERIFY(loadDay(files, dir.path(), {2026, 12, 20}, day).ok());
     QCOMPARE(day.hour[0], QStringLiteral("9"));
     QCOMPARE(day.minute[0], QStringLiteral("30"));
     QCOMPARE(day.title[0], QStringLiteral("会議"));
     SettingsRecord settings;
-    QVERIFY(readSettingsFile(dir.path(), settings).ok());
+    QVERIFY(readSettingsFile(files, dir.path(), settings).ok());
     QCOMPARE(settings.lastYear, 2026);
     QCOMPARE(settings.lastMonth, 12);
     QCOMPARE(settings.lastDay, 20);
@@ -86,6 +87,7 @@ void TestExitSignals::signalRunsTheExitSequence()
 // exit writes, with the program still running, should the logout be cancelled.
 void TestExitSignals::sessionEndWritesAndRunsOn()
 {
+    records::FileStore files;
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
@@ -99,13 +101,13 @@ void TestExitSignals::sessionEndWritesAndRunsOn()
     QCOMPARE(h.services.ended, 0);
     QVERIFY(form.isVisible());
     DayRecord day;
-    QVERIFY(loadDay(dir.path(), {2026, 12, 20}, day).ok());
+    QVERIFY(loadDay(files, dir.path(), {2026, 12, 20}, day).ok());
     QCOMPARE(day.title[0], QStringLiteral("会議"));
     DayMarks marks{};
-    QVERIFY(loadMarks(dir.path(), 2026, 12, marks).ok());
+    QVERIFY(loadMarks(files, dir.path(), 2026, 12, marks).ok());
     QCOMPARE(marks[cellOfDay(form, 21)], kFlagOn);
     SettingsRecord settings;
-    QVERIFY(readSettingsFile(dir.path(), settings).ok());
+    QVERIFY(readSettingsFile(files, dir.path(), settings).ok());
     QCOMPARE(settings.lastDay, 20);
     QVERIFY(h.services.messages.isEmpty());
 }

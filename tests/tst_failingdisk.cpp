@@ -8,7 +8,7 @@
 #include "WindowFixture.h"
 
 #include "widgets/ClickLabel.h"
-#include "records/FileIo.h"
+#include "records/FileStore.h"
 #include "records/RecordFile.h"
 #include "schedule/DayMarks.h"
 #include "shell/Favourites.h"
@@ -21,7 +21,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -45,13 +44,19 @@ const QPoint kDialogBackground(3, 100);
 // Fails every write but that of an empty file: even the 74 bytes of a marks file.
 constexpr qsizetype kFailAfterBytes = 10;
 
-// The disk fills up while the guard lives.
+// The disk of `files` fills up while the guard lives.
 class DiskFull {
 public:
-    DiskFull() { records::failWritesAfterBytesForTesting(kFailAfterBytes); }
-    ~DiskFull() { records::failWritesAfterBytesForTesting(std::nullopt); }
+    explicit DiskFull(records::FileStore& files) : m_files(files)
+    {
+        m_files.failWritesAfterBytes(kFailAfterBytes);
+    }
+    ~DiskFull() { m_files.failWritesAfterBytes(std::nullopt); }
     DiskFull(const DiskFull&) = delete;
     DiskFull& operator=(const DiskFull&) = delete;
+
+private:
+    records::FileStore& m_files;
 };
 
 DayRecord savedDay()
@@ -124,10 +129,11 @@ void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds_data()
 // follows goes, and coming back shows the file as it was.
 void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds()
 {
+    records::FileStore files;
     QFETCH(QString, change);
     QFETCH(QString, control);
     ProgramDir dir;
-    QVERIFY(records::WriteRecord(dir.file(kDayFile), savedDay()).ok());
+    QVERIFY(records::WriteRecord(files, dir.file(kDayFile), savedDay()).ok());
     const QByteArray before = bytesOf(dir.file(kDayFile));
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
@@ -140,7 +146,7 @@ void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds()
                                                               : QStringLiteral("bt1(0)");
 
     {
-        DiskFull full;
+        DiskFull full(h.files);
         if (change == QLatin1String("add")) {
             addEntryOnScreen(f, QStringLiteral("歯医者"));
         } else if (change == QLatin1String("delete")) {
@@ -191,6 +197,7 @@ void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft_data()
 // come back to, and the program closes normally, the file as it was throughout.
 void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft()
 {
+    records::FileStore files;
     QFETCH(QString, inTheWay);
     QFETCH(QString, readFailure);
     ProgramDir dir;
@@ -202,12 +209,11 @@ void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft()
     else if (inTheWay == QLatin1String("link"))
         QVERIFY(QFile::link(outside, unread));
     else
-        QVERIFY(records::WriteRecord(unread, savedDay()).ok());
+        QVERIFY(records::WriteRecord(files, unread, savedDay()).ok());
     const QByteArray before = bytesOf(unread);
-    records::failReadsOfForTesting(unread);
-    const auto readsAgain = qScopeGuard([] { records::failReadsOfForTesting(std::nullopt); });
 
     FormHarness h(dir.path(), kStart);
+    h.files.failReadsOf(unread);
     // Told over the window shown, not on an empty screen before it.
     QList<bool> windowShown;
     h.services.onMessage = [&] { windowShown.append(h.form->isVisible()); };
@@ -249,14 +255,14 @@ void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft()
 // hide that file's for good.
 void TestFailingDisk::unreadOldFormDayTakesNoChange()
 {
+    records::FileStore files;
     ProgramDir dir;
     const QString unread = dir.file(QStringLiteral("user/2000125"));
-    QVERIFY(records::WriteRecord(unread, savedDay()).ok());
+    QVERIFY(records::WriteRecord(files, unread, savedDay()).ok());
     const QByteArray before = bytesOf(unread);
-    records::failReadsOfForTesting(unread);
-    const auto readsAgain = qScopeGuard([] { records::failReadsOfForTesting(std::nullopt); });
 
     FormHarness h(dir.path(), kStart);
+    h.files.failReadsOf(unread);
     MainForm& f = h.load();
     h.services.messages.clear();
     addEntryOnScreen(f, QStringLiteral("歯医者"));
@@ -273,8 +279,9 @@ void TestFailingDisk::unreadOldFormDayTakesNoChange()
 // before the exit costs nothing, and nothing is told.
 void TestFailingDisk::exitOnAFullDiskLosesNothing()
 {
+    records::FileStore files;
     ProgramDir dir;
-    QVERIFY(records::WriteRecord(dir.file(kDayFile), savedDay()).ok());
+    QVERIFY(records::WriteRecord(files, dir.file(kDayFile), savedDay()).ok());
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
     addEntryOnScreen(f, QStringLiteral("歯医者"));
@@ -284,7 +291,7 @@ void TestFailingDisk::exitOnAFullDiskLosesNothing()
     const QByteArray marks = bytesOf(dir.file(kMarksFile));
     const QByteArray settings = bytesOf(dir.file(kSettingsFile));
     {
-        DiskFull full;
+        DiskFull full(h.files);
         f.close();
     }
     QVERIFY(h.services.messages.isEmpty());
@@ -293,26 +300,27 @@ void TestFailingDisk::exitOnAFullDiskLosesNothing()
     QCOMPARE(bytesOf(dir.file(kMarksFile)), marks);
     QCOMPARE(bytesOf(dir.file(kSettingsFile)), settings);
     DayRecord written;
-    QVERIFY(records::ReadRecord(dir.file(kDayFile), written).ok());
+    QVERIFY(records::ReadRecord(files, dir.file(kDayFile), written).ok());
     QCOMPARE(written.title[1], QStringLiteral("歯医者"));
     DayMarks writtenMarks{};
-    QVERIFY(records::ReadRecord(dir.file(kMarksFile), writtenMarks).ok());
+    QVERIFY(records::ReadRecord(files, dir.file(kMarksFile), writtenMarks).ok());
     QCOMPARE(writtenMarks[10], kMarked);
     SettingsRecord writtenSettings;
-    QVERIFY(records::ReadRecord(dir.file(kSettingsFile), writtenSettings).ok());
+    QVERIFY(records::ReadRecord(files, dir.file(kSettingsFile), writtenSettings).ok());
     QCOMPARE(writtenSettings.deletePrevDay, kFlagOn);
 }
 
 // Decision: a day unchanged since it was read loses nothing when its save fails.
 void TestFailingDisk::unchangedDayAndMarksFailingTravelSilently()
 {
+    records::FileStore files;
     ProgramDir dir;
-    QVERIFY(records::WriteRecord(dir.file(kDayFile), savedDay()).ok());
+    QVERIFY(records::WriteRecord(files, dir.file(kDayFile), savedDay()).ok());
     const QByteArray before = bytesOf(dir.file(kDayFile));
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
     {
-        DiskFull full;
+        DiskFull full(h.files);
         release(f, QStringLiteral("bt2(1)"));
     }
     QVERIFY(h.services.messages.isEmpty());
@@ -323,16 +331,17 @@ void TestFailingDisk::unchangedDayAndMarksFailingTravelSilently()
 
 void TestFailingDisk::markFailingIsUndoneAndTravelProceeds()
 {
+    records::FileStore files;
     ProgramDir dir;
     DayMarks saved{};
     saved[10] = kMarked;
-    QVERIFY(records::WriteRecord(dir.file(kMarksFile), saved).ok());
+    QVERIFY(records::WriteRecord(files, dir.file(kMarksFile), saved).ok());
     const QByteArray before = bytesOf(dir.file(kMarksFile));
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
     const int cell = cellOfDay(f, 20);
     {
-        DiskFull full;
+        DiskFull full(h.files);
         release(f, dayCellName(cell), Qt::RightButton);
         release(f, dayCellName(10), Qt::RightButton);
     }
@@ -366,16 +375,17 @@ void TestFailingDisk::settingFailingIsUndone_data()
 // background are what the file holds.
 void TestFailingDisk::settingFailingIsUndone()
 {
+    records::FileStore files;
     QFETCH(QString, item);
     ProgramDir dir;
     const QTemporaryDir elsewhere;
     const QString skinFile = elsewhere.path() + QStringLiteral("/blue.skn");
     QVERIFY(writeBitmap(dir.file(QStringLiteral("skin/blue.bmp")), QSize(449, 345), QColor(20, 40, 200)));
     QVERIFY(writeBitmap(dir.file(QStringLiteral("skin/red.bmp")), QSize(449, 345), QColor(200, 30, 30)));
-    QVERIFY(records::WriteRecord(elsewhere.path() + QStringLiteral("/red.skn"),
+    QVERIFY(records::WriteRecord(files, elsewhere.path() + QStringLiteral("/red.skn"),
                                  SkinRecord{QStringLiteral("red"), QString()})
                 .ok());
-    QVERIFY(records::WriteRecord(skinFile, SkinRecord{QStringLiteral("blue"), QString()}).ok());
+    QVERIFY(records::WriteRecord(files, skinFile, SkinRecord{QStringLiteral("blue"), QString()}).ok());
     SettingsRecord saved;
     saved.notifyOnTime = kFlagOn;
     saved.useSkin = kFlagOn;
@@ -383,7 +393,7 @@ void TestFailingDisk::settingFailingIsUndone()
     saved.lastYear = 2000;
     saved.lastMonth = 12;
     saved.lastDay = 4;
-    QVERIFY(records::WriteRecord(dir.file(kSettingsFile), saved).ok());
+    QVERIFY(records::WriteRecord(files, dir.file(kSettingsFile), saved).ok());
     const QByteArray before = bytesOf(dir.file(kSettingsFile));
     FormHarness h(dir.path(), kStart);
     h.services.nextFiles.enqueue(skinFile);
@@ -393,7 +403,7 @@ void TestFailingDisk::settingFailingIsUndone()
     QCOMPARE(shown, QColor(200, 30, 30));
 
     {
-        DiskFull full;
+        DiskFull full(h.files);
         f.findChild<QAction*>(item)->trigger();
     }
     verifyReported(h.services, kSettingsSaveFailed, dir.file(kSettingsFile), kDiskFull);
@@ -412,16 +422,17 @@ void TestFailingDisk::settingFailingIsUndone()
 // keep what they show. The dialog's close then tells nothing more.
 void TestFailingDisk::favouriteFailingIsUndone()
 {
+    records::FileStore files;
     ProgramDir dir;
     SiteList saved;
     saved[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
-    QVERIFY(saveFavourites(dir.path(), saved).ok());
+    QVERIFY(saveFavourites(files, dir.path(), saved).ok());
     const QByteArray before = bytesOf(dir.file(kFavouritesFile));
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
 
     withSiteDialog(f, [&](SiteDialog& form1) {
-        DiskFull full;
+        DiskFull full(h.files);
         QTest::mouseClick(form1.Command2, Qt::LeftButton);
         QCOMPARE(form1.SiteName->text(), QStringLiteral("天気"));
         QTest::mouseClick(form1.B1, Qt::LeftButton);
@@ -464,6 +475,7 @@ void TestFailingDisk::otherUnreadFilesAreKept_data()
 // tells nothing more.
 void TestFailingDisk::otherUnreadFilesAreKept()
 {
+    records::FileStore files;
     QFETCH(QString, file);
     QFETCH(QString, readFailed);
     const QString ioError = QStringLiteral("Input/output error");
@@ -475,14 +487,13 @@ void TestFailingDisk::otherUnreadFilesAreKept()
     settings.notifyOnTime = kFlagOn;
     SiteList sites;
     sites[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
-    QVERIFY(records::WriteRecord(dir.file(kMarksFile), marks).ok());
-    QVERIFY(records::WriteRecord(dir.file(kSettingsFile), settings).ok());
-    QVERIFY(saveFavourites(dir.path(), sites).ok());
+    QVERIFY(records::WriteRecord(files, dir.file(kMarksFile), marks).ok());
+    QVERIFY(records::WriteRecord(files, dir.file(kSettingsFile), settings).ok());
+    QVERIFY(saveFavourites(files, dir.path(), sites).ok());
     const QByteArray before = bytesOf(path);
-    records::failReadsOfForTesting(path);
-    const auto readsAgain = qScopeGuard([] { records::failReadsOfForTesting(std::nullopt); });
 
     FormHarness h(dir.path(), kStart);
+    h.files.failReadsOf(path);
     MainForm& f = h.load();
     verifyReported(h.services, readFailed, path, ioError);
     h.services.messages.clear();

@@ -6,7 +6,7 @@
 
 #include "widgets/ClickLabel.h"
 #include "widgets/WindowGeometry.h"
-#include "records/FileIo.h"
+#include "records/FileStore.h"
 #include "records/RecordFile.h"
 #include "shell/SiteDialog.h"
 
@@ -39,13 +39,15 @@ QStringList tenTimes(const QString& caption)
 
 bool writeSites(const ProgramDir& dir, const SiteList& list)
 {
-    return saveFavourites(dir.path(), list).ok();
+    records::FileStore files;
+    return saveFavourites(files, dir.path(), list).ok();
 }
 
 SiteList readSites(const ProgramDir& dir)
 {
+    records::FileStore files;
     SiteList list;
-    loadFavourites(dir.path(), list);
+    loadFavourites(files, dir.path(), list);
     return list;
 }
 
@@ -66,8 +68,6 @@ void click(QWidget* area, Qt::MouseButton button = Qt::LeftButton)
 class TestFavourites : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup();
-
     void firstStartShowsTenNoneAndLeavesTheFile();
     void captionsFromTheFile();
     void wedPopsUpTheMenu();
@@ -86,11 +86,6 @@ private slots:
     void addressesHandedToTheBrowser_data();
     void addressesHandedToTheBrowser();
 };
-
-void TestFavourites::cleanup()
-{
-    records::failWritesAfterBytesForTesting(std::nullopt);
-}
 
 void TestFavourites::firstStartShowsTenNoneAndLeavesTheFile()
 {
@@ -389,13 +384,12 @@ void TestFavourites::failedWriteIsReported()
     MainForm& form = h.load();
     withSiteDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("後"));
-        records::failWritesAfterBytesForTesting(4);
+        h.files.failWritesAfterBytes(4);
         click(d.Command1);
         QCOMPARE(h.services.messages.size(), 1);
         QCOMPARE(d.SiteName->text(), QStringLiteral("後"));
         QTest::mouseClick(&d, Qt::RightButton, {}, kDialogBackground);
     });
-    records::failWritesAfterBytesForTesting(std::nullopt);
     QCOMPARE(h.services.messages.size(), 1);
     QVERIFY(h.services.messages[0].text.contains(QStringLiteral("お気に入り")));
     QVERIFY(h.services.messages[0].text.contains(QStringLiteral("WedSite.dat")));

@@ -105,6 +105,7 @@ using KindWriter = std::function<records::Status(const QString& programDir, qsiz
 
 records::Status writeDay(const QString& programDir, qsizetype characters, char fill)
 {
+    records::FileStore files;
     DayRecord day;
     // A text holds at most 65535 bytes: longer days spread over the slots.
     constexpr qsizetype kPerSlot = 60000;
@@ -114,29 +115,32 @@ records::Status writeDay(const QString& programDir, qsizetype characters, char f
         day.title[slot] = QStringLiteral("会議");
         day.content[slot] = text(std::min(characters, kPerSlot), fill);
     }
-    return saveDay(programDir, kDay, day);
+    return saveDay(files, programDir, kDay, day);
 }
 
 records::Status writeMarksOfMonth(const QString& programDir, qsizetype, char fill)
 {
+    records::FileStore files;
     DayMarks marks{};
     marks[fill % kMarkCells] = kFlagOn;
-    return saveMarks(programDir, kDay.year, kDay.month, marks);
+    return saveMarks(files, programDir, kDay.year, kDay.month, marks);
 }
 
 records::Status writeSettings(const QString& programDir, qsizetype characters, char fill)
 {
+    records::FileStore files;
     SettingsRecord settings;
     settings.useSkin = kFlagOn;
     settings.skinPath = text(characters, fill);
-    return writeSettingsFile(programDir, settings);
+    return writeSettingsFile(files, programDir, settings);
 }
 
 records::Status writeFavourites(const QString& programDir, qsizetype characters, char fill)
 {
+    records::FileStore files;
     SiteList sites;
     sites[0] = {text(characters, fill), QStringLiteral("https://example.com/")};
-    return saveFavourites(programDir, sites);
+    return saveFavourites(files, programDir, sites);
 }
 
 struct Kind {
@@ -234,13 +238,14 @@ void TestFullDisk::failedWriteKeepsTheFile()
 // the settings file (whose exit date is not worth a message) stay as they were.
 void TestFullDisk::editedDayOnAFullDiskIsToldAndKept()
 {
+    records::FileStore files;
     SmallDisk disk;
     if (!disk.mounted())
         QSKIP(qPrintable(disk.whyNot()));
     const QString dayFile = disk.path() + QStringLiteral("/user/20001205");
     const QString settingsFile = disk.path() + QStringLiteral("/VAz.dat");
     QVERIFY(writeDay(disk.path(), 5000, 'o').ok());
-    QVERIFY(writeSettingsFile(disk.path(), SettingsRecord()).ok());
+    QVERIFY(writeSettingsFile(files, disk.path(), SettingsRecord()).ok());
     const QByteArray dayBefore = bytesOf(dayFile);
     const QByteArray settingsBefore = bytesOf(settingsFile);
 

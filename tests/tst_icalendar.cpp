@@ -11,7 +11,7 @@
 #include "icalendar/CalendarImport.h"
 #include "icalendar/DayStore.h"
 #include "icalendar/StoredDays.h"
-#include "records/FileIo.h"
+#include "records/FileStore.h"
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
 #include "schedule/EntryEditing.h"
@@ -50,21 +50,23 @@ DayDate dayOf(QDate date)
 
 void writeEntries(const QString& programDir, const QStringList& lines)
 {
+    records::FileStore files;
     QMap<QDate, DayRecord> days;
     for (const QString& line : lines) {
         const Entry e = parseEntry(line);
         QVERIFY(appendStoredEntry(days[e.date], e.hour, e.minute, e.title, e.content));
     }
     for (auto it = days.cbegin(); it != days.cend(); ++it)
-        QVERIFY(saveDay(programDir, dayOf(it.key()), it.value()));
+        QVERIFY(saveDay(files, programDir, dayOf(it.key()), it.value()));
 }
 
 QStringList listing(const QString& programDir)
 {
+    records::FileStore files;
     QStringList lines;
     for (const StoredDay& day : storedDays(programDir, std::nullopt, std::nullopt)) {
         DayRecord record;
-        if (!records::ReadExistingRecord(day.path, record))
+        if (!records::ReadExistingRecord(files, day.path, record))
             lines << day.date.toString(Qt::ISODate) + QStringLiteral(" unreadable");
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (record.title[slot].isEmpty())
@@ -123,7 +125,8 @@ struct ProgramDir {
 
 ImportSummary importBytes(const QString& programDir, const QByteArray& ics, QDate today)
 {
-    const DayStore store = dayFileStore(programDir);
+    records::FileStore files;
+    const DayStore store = dayFileStore(files, programDir);
     return applyImport(planImport(store, ics, today), store);
 }
 
@@ -135,7 +138,6 @@ class TestICalendar : public QObject {
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanup();
 
     void exportedDaysComeBackByteForByte();
     void exportCoversTheDatesAnOldFormNameIsShownOn();
@@ -166,13 +168,9 @@ void TestICalendar::initTestCase()
     tzset();
 }
 
-void TestICalendar::cleanup()
-{
-    records::failWritesAfterBytesForTesting(std::nullopt);
-}
-
 void TestICalendar::exportedDaysComeBackByteForByte()
 {
+    records::FileStore files;
     qputenv("TZ", "America/Los_Angeles"); // floating times keep their wall-clock in any zone
     tzset();
     ProgramDir from;
@@ -189,10 +187,10 @@ void TestICalendar::exportedDaysComeBackByteForByte()
     for (int i = 0; i < kMaxEntries; ++i)
         QVERIFY(appendStoredEntry(thirty, QString::number(i % 24), QString::number(i), QStringLiteral("予定%1").arg(i),
                                   QString()));
-    QVERIFY(saveDay(from.path, {2024, 6, 1}, thirty));
+    QVERIFY(saveDay(files, from.path, {2024, 6, 1}, thirty));
 
     const QString ics = from.path + QStringLiteral("/out.ics");
-    const ExportResult exported = exportCalendar(from.path, ics, std::nullopt, std::nullopt);
+    const ExportResult exported = exportCalendar(files, from.path, ics, std::nullopt, std::nullopt);
     QVERIFY2(exported.ok, qPrintable(exported.message));
     QCOMPARE(exported.events, 7 + kMaxEntries);
     QCOMPARE(exported.days, 4);
@@ -220,20 +218,21 @@ void TestICalendar::exportedDaysComeBackByteForByte()
 
 void TestICalendar::exportCoversTheDatesAnOldFormNameIsShownOn()
 {
+    records::FileStore files;
     ProgramDir dir;
     // 2024111 is what 11 January and 1 November were both saved under; 1 November
     // has a new-form file of its own since, so only 11 January shows the old one.
     DayRecord shared;
     QVERIFY(appendStoredEntry(shared, QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("共有"), QString()));
-    QVERIFY(records::WriteRecord(userDirectory(dir.path) + QStringLiteral("2024111"), shared));
+    QVERIFY(records::WriteRecord(files, userDirectory(dir.path) + QStringLiteral("2024111"), shared));
     // 2024122: 22 January and 2 December, neither with a file of its own.
     DayRecord both;
     QVERIFY(appendStoredEntry(both, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("両方"), QString()));
-    QVERIFY(records::WriteRecord(userDirectory(dir.path) + QStringLiteral("2024122"), both));
+    QVERIFY(records::WriteRecord(files, userDirectory(dir.path) + QStringLiteral("2024122"), both));
     writeEntries(dir.path, {QStringLiteral("2024-11-01|10|0|新しい名前|")});
 
     const QString ics = dir.path + QStringLiteral("/out.ics");
-    QVERIFY(exportCalendar(dir.path, ics, std::nullopt, std::nullopt).ok);
+    QVERIFY(exportCalendar(files, dir.path, ics, std::nullopt, std::nullopt).ok);
     ProgramDir to;
     QCOMPARE(importBytes(to.path, bytesOf(ics), kToday).exitCode(), 0);
     QCOMPARE(listing(to.path), (QStringList{
@@ -246,11 +245,12 @@ void TestICalendar::exportCoversTheDatesAnOldFormNameIsShownOn()
 
 void TestICalendar::exportTakesTheRangeAndFailsWhole()
 {
+    records::FileStore files;
     ProgramDir dir;
     writeEntries(dir.path, {QStringLiteral("2024-01-31|9|0|一月|"), QStringLiteral("2024-02-01|9|0|二月一日|"),
                             QStringLiteral("2024-02-29|9|0|二月末|"), QStringLiteral("2024-03-01|9|0|三月|")});
     const QString ics = dir.path + QStringLiteral("/out.ics");
-    ExportResult result = exportCalendar(dir.path, ics, QDate(2024, 2, 1), QDate(2024, 2, 29));
+    ExportResult result = exportCalendar(files, dir.path, ics, QDate(2024, 2, 1), QDate(2024, 2, 29));
     QVERIFY(result.ok);
     QCOMPARE(result.events, 2);
     ProgramDir to;
@@ -260,37 +260,38 @@ void TestICalendar::exportTakesTheRangeAndFailsWhole()
 
     // From after to: refused, the earlier file stays.
     const QByteArray earlier = bytesOf(ics);
-    result = exportCalendar(dir.path, ics, QDate(2024, 3, 1), QDate(2024, 2, 1));
+    result = exportCalendar(files, dir.path, ics, QDate(2024, 3, 1), QDate(2024, 2, 1));
     QVERIFY(!result.ok);
     QCOMPARE(result.exitCode(), 1);
     QVERIFY(result.message.contains(QStringLiteral("2024-03-01")));
     QCOMPARE(bytesOf(ics), earlier);
 
     // A day file that cannot be read fails the whole export: the file would lack its entries.
-    records::failReadsOfForTesting(userDirectory(dir.path) + QStringLiteral("20240229"));
-    result = exportCalendar(dir.path, ics, std::nullopt, std::nullopt);
-    records::failReadsOfForTesting(std::nullopt);
+    files.failReadsOf(userDirectory(dir.path) + QStringLiteral("20240229"));
+    result = exportCalendar(files, dir.path, ics, std::nullopt, std::nullopt);
+    files.failReadsOf(std::nullopt);
     QVERIFY(!result.ok);
     QVERIFY(result.message.contains(QStringLiteral("20240229")));
     QCOMPARE(bytesOf(ics), earlier);
 
     // A folder that is not there: a clear failure.
-    result = exportCalendar(dir.path, dir.path + QStringLiteral("/missing/out.ics"), std::nullopt, std::nullopt);
+    result = exportCalendar(files, dir.path, dir.path + QStringLiteral("/missing/out.ics"), std::nullopt, std::nullopt);
     QVERIFY(!result.ok);
     QVERIFY(result.message.contains(QStringLiteral("missing/out.ics")));
 }
 
 void TestICalendar::exportNotesWhatItCannotWriteAsStored()
 {
+    records::FileStore files;
     ProgramDir dir;
     writeEntries(dir.path, {QStringLiteral("2024-01-05|25|0|二十五時|"), QStringLiteral("2024-01-05|0.5|0|半端|"),
                             QStringLiteral("2024-01-05|07|5|先頭のゼロ|")});
     DayRecord pastEnd;
     QVERIFY(appendStoredEntry(pastEnd, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("二月三十一日"), QString()));
-    QVERIFY(saveDay(dir.path, {2024, 2, 31}, pastEnd));
+    QVERIFY(saveDay(files, dir.path, {2024, 2, 31}, pastEnd));
 
     const QString ics = dir.path + QStringLiteral("/out.ics");
-    const ExportResult result = exportCalendar(dir.path, ics, std::nullopt, std::nullopt);
+    const ExportResult result = exportCalendar(files, dir.path, ics, std::nullopt, std::nullopt);
     QVERIFY(result.ok);
     QCOMPARE(result.events, 3);
     QCOMPARE(result.notes.size(), 3);
@@ -307,6 +308,7 @@ void TestICalendar::exportNotesWhatItCannotWriteAsStored()
 
 void TestICalendar::uidsAreStableAndDistinct()
 {
+    records::FileStore files;
     const QDate date(2024, 1, 5);
     const QString uid = entryUid(date, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("a"), QString(), 0);
     QCOMPARE(entryUid(date, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("a"), QString(), 0), uid);
@@ -327,9 +329,9 @@ void TestICalendar::uidsAreStableAndDistinct()
     ProgramDir dir;
     writeEntries(dir.path, {QStringLiteral("2024-01-05|9|0|a|")});
     const QString ics = dir.path + QStringLiteral("/out.ics");
-    QVERIFY(exportCalendar(dir.path, ics, std::nullopt, std::nullopt, QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC)).ok);
+    QVERIFY(exportCalendar(files, dir.path, ics, std::nullopt, std::nullopt, QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::UTC)).ok);
     const QByteArray first = unfolded(bytesOf(ics));
-    QVERIFY(exportCalendar(dir.path, ics, std::nullopt, std::nullopt, QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC)).ok);
+    QVERIFY(exportCalendar(files, dir.path, ics, std::nullopt, std::nullopt, QDateTime(QDate(2021, 1, 1), QTime(0, 0), Qt::UTC)).ok);
     QVERIFY(first.contains("UID:" + uid.toUtf8() + "\r\n"));
     QVERIFY(unfolded(bytesOf(ics)).contains("UID:" + uid.toUtf8() + "\r\n"));
     QVERIFY(first.contains("DTSTAMP:20200101T000000Z"));
@@ -526,12 +528,13 @@ void TestICalendar::refusedFilesChangeNothing_data()
 
 void TestICalendar::refusedFilesChangeNothing()
 {
+    records::FileStore files;
     QFETCH(QByteArray, ics);
     QFETCH(QString, reason);
     ProgramDir dir;
     writeEntries(dir.path, {QStringLiteral("2024-01-05|8|0|前からある|")});
     const TreeSnapshot before = snapshotTree(dir.path);
-    const DayStore store = dayFileStore(dir.path);
+    const DayStore store = dayFileStore(files, dir.path);
     const ImportPlan plan = planImport(store, ics, kToday);
     QVERIFY(plan.summary.refused());
     QVERIFY(plan.days.empty());
@@ -545,10 +548,11 @@ void TestICalendar::refusedFilesChangeNothing()
 
 void TestICalendar::unreadableFileIsRefused()
 {
+    records::FileStore files;
     ProgramDir dir;
-    const DayStore store = dayFileStore(dir.path);
+    const DayStore store = dayFileStore(files, dir.path);
     for (const QString& path : {dir.path + QStringLiteral("/none.ics"), dir.path + QStringLiteral("/user")}) {
-        const ImportSummary summary = applyImport(planImportFile(store, path, kToday), store);
+        const ImportSummary summary = applyImport(planImportFile(files, store, path, kToday), store);
         QCOMPARE(summary.exitCode(), 2);
         QVERIFY2(summary.refusal.contains(path), qPrintable(summary.refusal));
     }
@@ -558,7 +562,7 @@ void TestICalendar::unreadableFileIsRefused()
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(calendar(vevent("DTSTART:20240105T090000\nSUMMARY:ファイルから")));
     file.close();
-    const ImportSummary summary = applyImport(planImportFile(store, file.fileName(), kToday), store);
+    const ImportSummary summary = applyImport(planImportFile(files, store, file.fileName(), kToday), store);
     QCOMPARE(summary.exitCode(), 0);
     QCOMPARE(listing(dir.path), QStringList{QStringLiteral("2024-01-05|9|0|ファイルから|")});
 }
@@ -568,10 +572,11 @@ void TestICalendar::failedWriteIsReportedAndKeepsTheDay()
     ProgramDir dir;
     writeEntries(dir.path, {QStringLiteral("2024-01-05|8|0|前からある|")});
     const QByteArray before = bytesOf(userDirectory(dir.path) + QStringLiteral("20240105"));
-    records::failWritesAfterBytesForTesting(4);
+    records::FileStore files;
+    files.failWritesAfterBytes(4);
+    const DayStore store = dayFileStore(files, dir.path);
     const ImportSummary summary =
-        importBytes(dir.path, calendar(vevent("DTSTART:20240105T090000\nSUMMARY:書けない")), kToday);
-    records::failWritesAfterBytesForTesting(std::nullopt);
+        applyImport(planImport(store, calendar(vevent("DTSTART:20240105T090000\nSUMMARY:書けない")), kToday), store);
     QCOMPARE(summary.added, 0);
     QCOMPARE(int(summary.leftOut.size()), 1);
     QVERIFY(summary.leftOut[0].reason.startsWith(QStringLiteral("書き込めませんでした")));
@@ -582,13 +587,14 @@ void TestICalendar::failedWriteIsReportedAndKeepsTheDay()
 
 void TestICalendar::runningProgramTakesItsDayInMemory()
 {
+    records::FileStore disk;
     // A running program shows 5 January: it reads and writes that day in memory
     // (and saves it itself), the other days go to their files.
     ProgramDir dir;
     const DayDate shown{2024, 1, 5};
     DayRecord dayRec;
     QVERIFY(appendStoredEntry(dayRec, QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("画面の予定"), QString()));
-    const DayStore files = dayFileStore(dir.path);
+    const DayStore files = dayFileStore(disk, dir.path);
     int shownWrites = 0;
     DayStore running;
     running.read = [&](DayDate date, DayRecord& record) {
@@ -656,6 +662,7 @@ void TestICalendar::fuzzInputsHoldTheProperties()
 
 void TestICalendar::pythonIcalendarReadsTheExport()
 {
+    records::FileStore files;
     const QString python = pythonWithIcalendar();
     if (python.isEmpty())
         QSKIP("python3 with the icalendar module (Debian python3-icalendar) is not installed");
@@ -664,7 +671,7 @@ void TestICalendar::pythonIcalendarReadsTheExport()
                             QStringLiteral("2024-01-05|||終日|"),
                             QStringLiteral("2024-01-06|23|59|") + QString(60, QChar(u'長')) + QStringLiteral("|")});
     const QString ics = dir.path + QStringLiteral("/out.ics");
-    QVERIFY(exportCalendar(dir.path, ics, std::nullopt, std::nullopt).ok);
+    QVERIFY(exportCalendar(files, dir.path, ics, std::nullopt, std::nullopt).ok);
 
     const QString script = QStringLiteral(R"(
 import sys, datetime, icalendar
@@ -692,6 +699,7 @@ for e in cal.walk('VEVENT'):
 
 void TestICalendar::calcurseImportsTheExport()
 {
+    records::FileStore files;
     const QString calcurse = QStandardPaths::findExecutable(QStringLiteral("calcurse"));
     if (calcurse.isEmpty())
         QSKIP("calcurse is not installed");
@@ -699,7 +707,7 @@ void TestICalendar::calcurseImportsTheExport()
     writeEntries(dir.path, {QStringLiteral("2024-01-05|9|5|歯医者|"), QStringLiteral("2024-01-05|||祝日|"),
                             QStringLiteral("2024-01-06|14|30|打ち合わせ, 準備|")});
     const QString ics = dir.path + QStringLiteral("/out.ics");
-    QVERIFY(exportCalendar(dir.path, ics, std::nullopt, std::nullopt).ok);
+    QVERIFY(exportCalendar(files, dir.path, ics, std::nullopt, std::nullopt).ok);
 
     const QString data = dir.path + QStringLiteral("/calcurse");
     QVERIFY(QDir().mkpath(data));

@@ -139,8 +139,9 @@ void TestMainForm::fullSizeCentred()
 
 void TestMainForm::listsTheDayAndShowsContent()
 {
+    records::FileStore files;
     ProgramDir dir;
-    QVERIFY(records::WriteRecord(dir.file("user/20001205"), fixtureDay()).ok());
+    QVERIFY(records::WriteRecord(files, dir.file("user/20001205"), fixtureDay()).ok());
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
 
@@ -159,6 +160,7 @@ void TestMainForm::listsTheDayAndShowsContent()
 
 void TestMainForm::closeWritesTheDayAndEnds()
 {
+    records::FileStore files;
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& f = h.load();
@@ -167,7 +169,7 @@ void TestMainForm::closeWritesTheDayAndEnds()
 
     QCOMPARE(h.services.ended, 1);
     DayRecord written;
-    QVERIFY(records::ReadRecord(dir.file("user/20001205"), written).ok());
+    QVERIFY(records::ReadRecord(files, dir.file("user/20001205"), written).ok());
     QCOMPARE(written, fixtureDay());
 }
 

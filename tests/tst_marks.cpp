@@ -21,9 +21,10 @@ QDateTime at(int year, int month, int day)
 
 DayMarks marksOnDisk(const QString& programDir, int year, int month)
 {
+    records::FileStore files;
     DayMarks marks;
     marks.fill(kUnmarked);
-    if (!loadMarks(programDir, year, month, marks))
+    if (!loadMarks(files, programDir, year, month, marks))
         qFatal("marks file unreadable");
     return marks;
 }
@@ -141,9 +142,10 @@ void TestMarks::highlight()
 
 void TestMarks::fileHolds37ValuesInCellOrder()
 {
+    records::FileStore files;
     ProgramDir dir;
     const DayMarks marks = marksWith({{0, -1}, {1, 1}, {36, -2}});
-    QVERIFY(saveMarks(dir.path(), 2000, 3, marks));
+    QVERIFY(saveMarks(files, dir.path(), 2000, 3, marks));
     QFile file(dir.file(QStringLiteral("user/check/20003")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray bytes = file.readAll();
@@ -156,29 +158,32 @@ void TestMarks::fileHolds37ValuesInCellOrder()
 
 void TestMarks::shortFileLeavesTheRestUnmarked()
 {
+    records::FileStore files;
     ProgramDir dir;
     QVERIFY(writeBytes(dir.file(QStringLiteral("user/check/20004")), QByteArray("\x00\x00\xFF\xFF\x07", 5)));
     DayMarks marks;
     marks.fill(kMarked);
-    QVERIFY(loadMarks(dir.path(), 2000, 4, marks));
+    QVERIFY(loadMarks(files, dir.path(), 2000, 4, marks));
     QCOMPARE(marks, marksWith({{1, -1}}));
 }
 
 void TestMarks::missingFileIsCreatedAndUnmarked()
 {
+    records::FileStore files;
     ProgramDir dir;
     DayMarks marks;
     marks.fill(kMarked);
-    QVERIFY(loadMarks(dir.path(), 2000, 5, marks));
+    QVERIFY(loadMarks(files, dir.path(), 2000, 5, marks));
     QCOMPARE(marks, marksWith({}));
     QVERIFY(QFile::exists(dir.file(QStringLiteral("user/check/20005"))));
 }
 
 void TestMarks::startUpShowsTheMonthsMarks()
 {
+    records::FileStore files;
     ProgramDir dir;
     // December 2000 fills cells 5 to 35; cell 0 shows no day.
-    QVERIFY(saveMarks(dir.path(), 2000, 12, marksWith({{0, -1}, {10, -1}, {20, -1}, {21, 1}})));
+    QVERIFY(saveMarks(files, dir.path(), 2000, 12, marksWith({{0, -1}, {10, -1}, {20, -1}, {21, 1}})));
     FormHarness h(dir.path(), at(2000, 12, 5));
     MainForm& form = h.load();
     QCOMPARE(highlighted(form), QList<int>({10, 20}));
@@ -186,8 +191,9 @@ void TestMarks::startUpShowsTheMonthsMarks()
 
 void TestMarks::rightClickOnEmptyCellChangesOnlyLNomber()
 {
+    records::FileStore files;
     ProgramDir dir;
-    QVERIFY(saveMarks(dir.path(), 2000, 12, marksWith({{36, -1}, {10, -1}})));
+    QVERIFY(saveMarks(files, dir.path(), 2000, 12, marksWith({{36, -1}, {10, -1}})));
     FormHarness h(dir.path(), at(2000, 12, 5));
     MainForm& form = h.load();
     QVERIFY(ui(form).lblDay[36]->text().isEmpty());
@@ -217,8 +223,9 @@ void TestMarks::rightClickTwiceClearsTheHighlight()
 
 void TestMarks::otherValuesAreNotShownAndComplement()
 {
+    records::FileStore files;
     ProgramDir dir;
-    QVERIFY(saveMarks(dir.path(), 2000, 12, marksWith({{10, 1}})));
+    QVERIFY(saveMarks(files, dir.path(), 2000, 12, marksWith({{10, 1}})));
     FormHarness h(dir.path(), at(2000, 12, 5));
     MainForm& form = h.load();
     QCOMPARE(highlighted(form), QList<int>());

@@ -36,8 +36,9 @@ void addEntry(MainForm& form, const QString& title)
 
 QStringList titlesOnDisk(const QString& programDir, DayDate date)
 {
+    records::FileStore files;
     DayRecord r;
-    if (!loadDay(programDir, date, r))
+    if (!loadDay(files, programDir, date, r))
         return {QStringLiteral("<unreadable>")};
     QStringList titles;
     for (const QString& t : r.title)
@@ -316,12 +317,13 @@ void TestNavigation::anyButtonMoves()
 
 void TestNavigation::dayCellSavesDayLeftAndListsNewDay()
 {
+    records::FileStore files;
     ProgramDir dir;
     DayRecord evening;
     evening.hour[0] = QStringLiteral("18");
     evening.minute[0] = QStringLiteral("0");
     evening.title[0] = QStringLiteral("夕食");
-    QVERIFY(saveDay(dir.path(), {2000, 12, 20}, evening));
+    QVERIFY(saveDay(files, dir.path(), {2000, 12, 20}, evening));
 
     FormHarness h(dir.path(), at(2000, 12, 5));
     MainForm& form = h.load();
@@ -369,12 +371,13 @@ void TestNavigation::rightButtonDoesNotSelect()
 // "31 February" are read from and written to that date's own file.
 void TestNavigation::dayIsKeptPastTheMonthsEnd()
 {
+    records::FileStore files;
     ProgramDir dir;
     DayRecord stray;
     stray.hour[0] = QStringLiteral("8");
     stray.minute[0] = QStringLiteral("0");
     stray.title[0] = QStringLiteral("三十一日");
-    QVERIFY(saveDay(dir.path(), {2000, 2, 31}, stray));
+    QVERIFY(saveDay(files, dir.path(), {2000, 2, 31}, stray));
 
     FormHarness h(dir.path(), at(2000, 1, 31));
     MainForm& form = h.load();

@@ -92,15 +92,16 @@ DayRecord startDay()
 // A program directory with a day, marks and favourites to look at.
 void fill(const QString& program)
 {
+    records::FileStore files;
     QDir().mkpath(program + QStringLiteral("/user/check"));
     QDir().mkpath(program + QStringLiteral("/skin"));
-    records::WriteRecord(program + QStringLiteral("/user/20261220"), startDay());
+    records::WriteRecord(files, program + QStringLiteral("/user/20261220"), startDay());
     DayMarks marks{};
     marks[25] = kMarked;
-    records::WriteRecord(program + QStringLiteral("/user/check/202612"), marks);
+    records::WriteRecord(files, program + QStringLiteral("/user/check/202612"), marks);
     SiteList sites;
     sites[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
-    saveFavourites(program, sites);
+    saveFavourites(files, program, sites);
 }
 
 // Looks around the way a user would who only reads: nothing is changed.

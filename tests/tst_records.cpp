@@ -235,20 +235,19 @@ private slots:
 
 private:
     std::optional<QTemporaryDir> m_dir;
+    records::FileStore m_files; // a new one for each test
     QString path(const QString& name) const { return m_dir->filePath(name); }
 };
 
 void tst_Records::init()
 {
+    m_files = records::FileStore();
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
 }
 
 void tst_Records::cleanup()
 {
-    // A failing test must not leave later ones writing onto a "full disk".
-    records::failWritesAfterBytesForTesting(std::nullopt);
-    records::failReadsOfForTesting(std::nullopt);
     m_dir.reset();
 }
 
@@ -347,7 +346,7 @@ void tst_Records::emptyDayRecordIs248ZeroBytes()
     QVERIFY(decoded == day);
 
     const QString file = path(QStringLiteral("20000111"));
-    QVERIFY(WriteRecord(file, DayRecord{}));
+    QVERIFY(WriteRecord(m_files, file, DayRecord{}));
     QCOMPARE(bytesOf(file), QByteArray(248, '\0'));
 }
 
@@ -359,7 +358,7 @@ void tst_Records::readMissingFileCreatesItEmpty()
     QVERIFY(!QFileInfo::exists(file));
 
     Sample value;
-    const Status status = ReadRecord(file, value);
+    const Status status = ReadRecord(m_files, file, value);
     QVERIFY2(status.ok(), qPrintable(status.reason()));
     QCOMPARE(value, Sample{});
 
@@ -369,7 +368,7 @@ void tst_Records::readMissingFileCreatesItEmpty()
 
     // Reading it again is reading an empty file: still fine, still cleared.
     DayRecord day;
-    QVERIFY(ReadRecord(file, day));
+    QVERIFY(ReadRecord(m_files, file, day));
     QVERIFY(day == DayRecord{});
 }
 
@@ -416,7 +415,7 @@ void tst_Records::readShortOrMalformedFile()
     QVERIFY(writeBytes(file, bytes));
 
     Sample value;
-    const Status status = ReadRecord(file, value);
+    const Status status = ReadRecord(m_files, file, value);
     QVERIFY2(status.ok(), qPrintable(status.reason()));
     QCOMPARE(value, expected);
     // Reading never changes the file.
@@ -470,7 +469,7 @@ void tst_Records::readFailure()
 
     const QString file = name.isEmpty() ? QString() : path(name);
     Sample value = marked();
-    const Status status = ReadRecord(file, value);
+    const Status status = ReadRecord(m_files, file, value);
     QVERIFY(!status.ok());
     QVERIFY(!status);
     QCOMPARE(status.path(), file);
@@ -797,9 +796,9 @@ void tst_Records::overlongTextKeepsCountAndBytesAgreed()
 
     // It reads back as the text's beginning, whole characters only.
     const QString file = path(QStringLiteral("long"));
-    QVERIFY(WriteRecord(file, value));
+    QVERIFY(WriteRecord(m_files, file, value));
     Framed read;
-    QVERIFY(ReadRecord(file, read));
+    QVERIFY(ReadRecord(m_files, file, read));
     QCOMPARE(read.text.size(), keptCharacters);
     QVERIFY(!read.text.contains(QChar::ReplacementCharacter));
     QCOMPARE(records::toCp932(read.text), records::toCp932(text).left(count));
@@ -832,14 +831,14 @@ void tst_Records::writeLeavesExactlyTheNewEncoding()
     Sample shorter;
     shorter.first = 7;
     shorter.title = QStringLiteral("短");
-    const Status status = WriteRecord(file, shorter);
+    const Status status = WriteRecord(m_files, file, shorter);
     QVERIFY2(status.ok(), qPrintable(status.reason()));
 
     const QByteArray expected = records::encode(shorter);
     QCOMPARE(QFileInfo(file).size(), expected.size());
     QCOMPARE(bytesOf(file), expected);
     Sample read;
-    QVERIFY(ReadRecord(file, read));
+    QVERIFY(ReadRecord(m_files, file, read));
     QCOMPARE(read, shorter);
     // No temporary file stays beside it.
     QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("record")});
@@ -864,12 +863,12 @@ void tst_Records::interruptedWriteKeepsOldFile()
     Sample old;
     old.title = QStringLiteral("前のデータ");
     old.last = -1;
-    QVERIFY(WriteRecord(file, old));
+    QVERIFY(WriteRecord(m_files, file, old));
     const QByteArray oldBytes = bytesOf(file);
     QCOMPARE(oldBytes, records::encode(old));
 
-    records::failWritesAfterBytesForTesting(failAfter);
-    const Status status = WriteRecord(file, sample());
+    m_files.failWritesAfterBytes(failAfter);
+    const Status status = WriteRecord(m_files, file, sample());
     QVERIFY(!status.ok());
     QCOMPARE(status.path(), file);
     QVERIFY(!status.reason().isEmpty());
@@ -878,8 +877,8 @@ void tst_Records::interruptedWriteKeepsOldFile()
     QCOMPARE(entriesOf(m_dir->path()), QStringList{QStringLiteral("record")});
 
     // Once the disk has room again the same write goes through.
-    records::failWritesAfterBytesForTesting(std::nullopt);
-    QVERIFY(WriteRecord(file, sample()));
+    m_files.failWritesAfterBytes(std::nullopt);
+    QVERIFY(WriteRecord(m_files, file, sample()));
     QCOMPARE(bytesOf(file), sampleBytes());
 }
 
@@ -908,7 +907,7 @@ void tst_Records::writeFailure()
     const QStringList before = entriesOf(m_dir->path());
 
     const QString file = name.isEmpty() ? QString() : path(name);
-    const Status status = WriteRecord(file, sample());
+    const Status status = WriteRecord(m_files, file, sample());
     QVERIFY(!status.ok());
     QCOMPARE(status.path(), file);
     QVERIFY(!status.reason().isEmpty());
@@ -928,12 +927,12 @@ void tst_Records::writeIntoReadOnlyDirectoryFails()
     const QString dir = path(QStringLiteral("user"));
     QVERIFY(QDir().mkpath(dir));
     const QString file = dir + QStringLiteral("/20000111");
-    QVERIFY(WriteRecord(file, marked()));
+    QVERIFY(WriteRecord(m_files, file, marked()));
     const QByteArray oldBytes = bytesOf(file);
 
     const QFile::Permissions writable = QFile::permissions(dir);
     QVERIFY(QFile::setPermissions(dir, QFile::ReadOwner | QFile::ExeOwner));
-    const Status status = WriteRecord(file, sample());
+    const Status status = WriteRecord(m_files, file, sample());
     const QStringList entries = entriesOf(dir);
     QVERIFY(QFile::setPermissions(dir, writable));
 
@@ -949,25 +948,25 @@ void tst_Records::writeIntoReadOnlyDirectoryFails()
 void tst_Records::fileThatFailedToBeReadIsNotWrittenOver()
 {
     const QString file = path(QStringLiteral("20000111"));
-    QVERIFY(WriteRecord(file, marked()));
+    QVERIFY(WriteRecord(m_files, file, marked()));
     const QByteArray oldBytes = bytesOf(file);
 
-    records::failReadsOfForTesting(file);
+    m_files.failReadsOf(file);
     Sample value;
-    QVERIFY(!ReadRecord(file, value));
-    records::failReadsOfForTesting(std::nullopt);
-    const Status refused = WriteRecord(file, sample());
+    QVERIFY(!ReadRecord(m_files, file, value));
+    m_files.failReadsOf(std::nullopt);
+    const Status refused = WriteRecord(m_files, file, sample());
     QVERIFY(!refused);
     QCOMPARE(refused.path(), file);
     QCOMPARE(refused.reason(), QStringLiteral("読み込めなかったファイルは上書きしません"));
     QCOMPARE(bytesOf(file), oldBytes);
     // Another file of the same directory is written as ever.
-    QVERIFY(WriteRecord(path(QStringLiteral("20000112")), sample()));
+    QVERIFY(WriteRecord(m_files, path(QStringLiteral("20000112")), sample()));
 
     value = Sample();
-    QVERIFY(ReadRecord(file, value));
+    QVERIFY(ReadRecord(m_files, file, value));
     QCOMPARE(value, marked());
-    QVERIFY(WriteRecord(file, sample()));
+    QVERIFY(WriteRecord(m_files, file, sample()));
     QCOMPARE(bytesOf(file), records::encode(sample()));
 }
 
@@ -990,12 +989,12 @@ void tst_Records::linkIsNeverWrittenThrough()
     const QString targetPath = target == QLatin1String("inside") ? path(QStringLiteral("20000112"))
                                                                   : elsewhere.filePath(QStringLiteral("passwd"));
     if (target != QLatin1String("nowhere"))
-        QVERIFY(WriteRecord(targetPath, marked()));
+        QVERIFY(WriteRecord(m_files, targetPath, marked()));
     const QByteArray targetBytes = bytesOf(targetPath);
     const QString link = path(QStringLiteral("20000111"));
     QVERIFY(QFile::link(targetPath, link));
 
-    const Status refused = WriteRecord(link, sample());
+    const Status refused = WriteRecord(m_files, link, sample());
     QVERIFY(!refused);
     QCOMPARE(refused.path(), link);
     QCOMPARE(refused.reason(), QStringLiteral("シンボリックリンクには書き込みません"));
@@ -1007,7 +1006,7 @@ void tst_Records::linkIsNeverWrittenThrough()
                                            : QStringList{QStringLiteral("20000111")});
     if (target != QLatin1String("nowhere")) {
         Sample value;
-        QVERIFY(ReadRecord(link, value));
+        QVERIFY(ReadRecord(m_files, link, value));
         QCOMPARE(value, marked());
     }
 }
@@ -1019,7 +1018,7 @@ void tst_Records::linkedDirectoryOnTheWayIsFollowed()
     const QTemporaryDir synced;
     const QString user = path(QStringLiteral("user"));
     QVERIFY(QFile::link(synced.path(), user));
-    QVERIFY(WriteRecord(user + QStringLiteral("/20000111"), sample()));
+    QVERIFY(WriteRecord(m_files, user + QStringLiteral("/20000111"), sample()));
     QCOMPARE(bytesOf(synced.filePath(QStringLiteral("20000111"))), records::encode(sample()));
     QVERIFY(QFileInfo(user).isSymLink());
 }

@@ -4,7 +4,7 @@
 #include "schedule/ReminderMinutes.h"
 #include "schedule/Reminders.h"
 
-#include "records/FileIo.h"
+#include "records/FileStore.h"
 #include "records/RecordFile.h"
 
 #include <QDir>
@@ -251,61 +251,66 @@ void TestReminders::text()
 
 void TestReminders::selectedTodayIsFollowedAsItStands()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
-    QVERIFY(saveDay(dir.path(), {2026, 12, 20}, entries({"9:0 保存済み"})).ok());
+    QVERIFY(saveDay(files, dir.path(), {2026, 12, 20}, entries({"9:0 保存済み"})).ok());
     const DayRecord inMemory = entries({"9:0 保存済み", "9:5 追加"});
-    QCOMPARE(remindedEntries(dir.path(), {2026, 12, 20}, {2026, 12, 20}, inMemory), inMemory);
+    QCOMPARE(remindedEntries(files, dir.path(), {2026, 12, 20}, {2026, 12, 20}, inMemory), inMemory);
 }
 
 void TestReminders::otherSelectedDayMeansTodaysFile()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
     const DayRecord today = entries({"9:0 今日"});
-    QVERIFY(saveDay(dir.path(), {2026, 12, 20}, today).ok());
-    QCOMPARE(remindedEntries(dir.path(), {2026, 12, 20}, {2026, 12, 21}, entries({"9:0 明日"})), today);
+    QVERIFY(saveDay(files, dir.path(), {2026, 12, 20}, today).ok());
+    QCOMPARE(remindedEntries(files, dir.path(), {2026, 12, 20}, {2026, 12, 21}, entries({"9:0 明日"})), today);
 }
 
 void TestReminders::dayWithoutFileHasNothingAndGetsNoFile()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
-    QCOMPARE(remindedEntries(dir.path(), {2026, 12, 21}, {2026, 12, 20}, entries({"0:0 昨日"})), DayRecord());
+    QCOMPARE(remindedEntries(files, dir.path(), {2026, 12, 21}, {2026, 12, 20}, entries({"0:0 昨日"})), DayRecord());
     QVERIFY(QDir(dir.path() + QStringLiteral("/user")).isEmpty());
 }
 
 void TestReminders::oldFormFileOfTodayIsFollowed()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
     const DayRecord old = entries({"9:0 古い名前"});
-    QVERIFY(records::WriteRecord(dir.path() + QStringLiteral("/user/202715"), old).ok());
-    QCOMPARE(remindedEntries(dir.path(), {2027, 1, 5}, {2027, 1, 6}, DayRecord()), old);
+    QVERIFY(records::WriteRecord(files, dir.path() + QStringLiteral("/user/202715"), old).ok());
+    QCOMPARE(remindedEntries(files, dir.path(), {2027, 1, 5}, {2027, 1, 6}, DayRecord()), old);
 }
 
 // A reminder's read of a day file must neither make the file unwritable when it
 // fails nor lift the protection of a file the window failed to read.
 void TestReminders::readingLeavesNoTraceInTheRecordLayer()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
     const DayDate day{2026, 12, 21};
     const DayRecord stored = entries({"0:10 保存済み"});
-    QVERIFY(saveDay(dir.path(), day, stored).ok());
+    QVERIFY(saveDay(files, dir.path(), day, stored).ok());
     const QString path = dayFilePathForReading(dir.path(), day);
 
-    records::failReadsOfForTesting(path);
-    QCOMPARE(remindedEntries(dir.path(), day, {2026, 12, 20}, DayRecord()), DayRecord());
-    records::failReadsOfForTesting(std::nullopt);
-    QVERIFY(saveDay(dir.path(), day, entries({"0:10 書き直し"})).ok());
+    files.failReadsOf(path);
+    QCOMPARE(remindedEntries(files, dir.path(), day, {2026, 12, 20}, DayRecord()), DayRecord());
+    files.failReadsOf(std::nullopt);
+    QVERIFY(saveDay(files, dir.path(), day, entries({"0:10 書き直し"})).ok());
 
-    records::failReadsOfForTesting(path);
+    files.failReadsOf(path);
     DayRecord unread;
-    QVERIFY(!loadDay(dir.path(), day, unread).ok());
-    records::failReadsOfForTesting(std::nullopt);
-    QCOMPARE(remindedEntries(dir.path(), day, {2026, 12, 20}, DayRecord()), entries({"0:10 書き直し"}));
-    QVERIFY(!saveDay(dir.path(), day, DayRecord()).ok());
+    QVERIFY(!loadDay(files, dir.path(), day, unread).ok());
+    files.failReadsOf(std::nullopt);
+    QCOMPARE(remindedEntries(files, dir.path(), day, {2026, 12, 20}, DayRecord()), entries({"0:10 書き直し"}));
+    QVERIFY(!saveDay(files, dir.path(), day, DayRecord()).ok());
 }
 
 void TestReminders::lateListText()
@@ -321,16 +326,17 @@ void TestReminders::lateListText()
 // new day's entries as they stand in memory, the late ones in one list first.
 void TestReminders::dueAcrossDaysEachWithItsOwnEntries()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
-    QVERIFY(saveDay(dir.path(), {2026, 12, 20}, entries({"9:0 朝", "23:30 夜の予定", "22:0 寝る前"})).ok());
-    QVERIFY(saveDay(dir.path(), {2026, 12, 21}, entries({"0:10 ファイルだけ"})).ok());
+    QVERIFY(saveDay(files, dir.path(), {2026, 12, 20}, entries({"9:0 朝", "23:30 夜の予定", "22:0 寝る前"})).ok());
+    QVERIFY(saveDay(files, dir.path(), {2026, 12, 21}, entries({"0:10 ファイルだけ"})).ok());
     const DayRecord shownDay = entries({"0:20 今の分", "0:15 メモリ上", "0:10 零時過ぎ", "0:20 今の分の二つ目",
                                         "0:21 次の分"});
 
     const MinutesToCheck minutes{{{QDate(2026, 12, 20), at(22, 1), kMinutesPerDay - 1}, {QDate(2026, 12, 21), 0, 19}},
                                  {{QDate(2026, 12, 21), 20, 20}}};
-    const DueReminders due = dueReminders(minutes, dir.path(), {2026, 12, 21}, shownDay);
+    const DueReminders due = dueReminders(minutes, files, dir.path(), {2026, 12, 21}, shownDay);
     const QList<LateReminder> late{{QDate(2026, 12, 20), at(23, 30), QStringLiteral("夜の予定")},
                                    {QDate(2026, 12, 21), at(0, 10), QStringLiteral("零時過ぎ")},
                                    {QDate(2026, 12, 21), at(0, 15), QStringLiteral("メモリ上")}};
@@ -339,7 +345,8 @@ void TestReminders::dueAcrossDaysEachWithItsOwnEntries()
     QCOMPARE(reminderMessages(due), (QStringList{lateRemindersText(late), reminderText(QStringLiteral("今の分")),
                                                  reminderText(QStringLiteral("今の分の二つ目"))}));
 
-    const DueReminders onTimeOnly = dueReminders({{}, {{QDate(2026, 12, 21), 21, 21}}}, dir.path(), {2026, 12, 21}, shownDay);
+    const DueReminders onTimeOnly =
+        dueReminders({{}, {{QDate(2026, 12, 21), 21, 21}}}, files, dir.path(), {2026, 12, 21}, shownDay);
     QCOMPARE(reminderMessages(onTimeOnly), QStringList{reminderText(QStringLiteral("次の分"))});
 }
 

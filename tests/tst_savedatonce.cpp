@@ -34,29 +34,33 @@ DayRecord twoEntries()
 
 DayRecord dayOnDisk(const ProgramDir& dir, DayDate date)
 {
+    records::FileStore files;
     DayRecord r;
-    records::ReadRecord(dayFilePathForWriting(dir.path(), date), r);
+    records::ReadRecord(files, dayFilePathForWriting(dir.path(), date), r);
     return r;
 }
 
 DayMarks marksOnDisk(const ProgramDir& dir)
 {
+    records::FileStore files;
     DayMarks marks{};
-    records::ReadRecord(marksFilePath(dir.path(), 2026, 12), marks);
+    records::ReadRecord(files, marksFilePath(dir.path(), 2026, 12), marks);
     return marks;
 }
 
 SettingsRecord settingsOnDisk(const ProgramDir& dir)
 {
+    records::FileStore files;
     SettingsRecord settings;
-    readSettingsFile(dir.path(), settings);
+    readSettingsFile(files, dir.path(), settings);
     return settings;
 }
 
 SiteList sitesOnDisk(const ProgramDir& dir)
 {
+    records::FileStore files;
     SiteList sites;
-    loadFavourites(dir.path(), sites);
+    loadFavourites(files, dir.path(), sites);
     return sites;
 }
 
@@ -92,15 +96,16 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns_data()
 // before any move or close; no message is shown.
 void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
 {
+    records::FileStore files;
     QFETCH(QString, change);
     ProgramDir dir;
     const QString skinFile = dir.file(QStringLiteral("skin/blue.skn"));
     QVERIFY(writeBitmap(dir.file(QStringLiteral("skin/blue.bmp")), QSize(449, 345), QColor(20, 40, 200)));
-    QVERIFY(records::WriteRecord(skinFile, SkinRecord{QStringLiteral("blue"), QString()}).ok());
-    QVERIFY(records::WriteRecord(dayFilePathForWriting(dir.path(), kToday), twoEntries()).ok());
+    QVERIFY(records::WriteRecord(files, skinFile, SkinRecord{QStringLiteral("blue"), QString()}).ok());
+    QVERIFY(records::WriteRecord(files, dayFilePathForWriting(dir.path(), kToday), twoEntries()).ok());
     DayMarks marks{};
     marks[10] = kMarked;
-    QVERIFY(records::WriteRecord(marksFilePath(dir.path(), 2026, 12), marks).ok());
+    QVERIFY(records::WriteRecord(files, marksFilePath(dir.path(), 2026, 12), marks).ok());
     SettingsRecord settings;
     settings.notifyOnTime = kFlagOn;
     settings.useSkin = kFlagOn;
@@ -108,10 +113,10 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
     settings.lastYear = 2026;
     settings.lastMonth = 12;
     settings.lastDay = 19;
-    QVERIFY(writeSettingsFile(dir.path(), settings).ok());
+    QVERIFY(writeSettingsFile(files, dir.path(), settings).ok());
     SiteList sites;
     sites[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
-    QVERIFY(saveFavourites(dir.path(), sites).ok());
+    QVERIFY(saveFavourites(files, dir.path(), sites).ok());
 
     FormHarness h(dir.path(), kStart);
     h.services.nextFiles.enqueue(skinFile);

@@ -83,6 +83,7 @@ void TestSettings::missingOrShortFile_data()
 
 void TestSettings::missingOrShortFile()
 {
+    records::FileStore files;
     QFETCH(bool, present);
     QFETCH(QByteArray, bytes);
     QFETCH(SettingsRecord, expected);
@@ -90,24 +91,26 @@ void TestSettings::missingOrShortFile()
         writeBytes(bytes);
 
     SettingsRecord s = everyFieldSet();
-    QVERIFY(readSettingsFile(m_dir->path(), s).ok());
+    QVERIFY(readSettingsFile(files, m_dir->path(), s).ok());
     QCOMPARE(s, expected);
     QVERIFY(QFile::exists(path()));
 }
 
 void TestSettings::readClearsWhatItIsHandedFirst()
 {
+    records::FileStore files;
     writeBytes(QByteArray::fromHex("0000"));
     SettingsRecord s = everyFieldSet();
-    QVERIFY(readSettingsFile(m_dir->path(), s).ok());
+    QVERIFY(readSettingsFile(files, m_dir->path(), s).ok());
     QCOMPARE(s, SettingsRecord());
 }
 
 void TestSettings::storedOneCountsAsOff()
 {
+    records::FileStore files;
     writeBytes(QByteArray::fromHex("00000100"));
     SettingsRecord s;
-    QVERIFY(readSettingsFile(m_dir->path(), s).ok());
+    QVERIFY(readSettingsFile(files, m_dir->path(), s).ok());
     QCOMPARE(s.notifyAtStart, qint16(1));
     QVERIFY(!isOn(s.notifyAtStart));
     QVERIFY(isOn(kFlagOn));
@@ -117,6 +120,7 @@ void TestSettings::storedOneCountsAsOff()
 
 void TestSettings::writtenBytes()
 {
+    records::FileStore files;
     SettingsRecord s;
     s.notifyOnTime = kFlagOn;
     s.notifyAtStart = kFlagOff;
@@ -127,7 +131,7 @@ void TestSettings::writtenBytes()
     s.lastDay = 20;
     s.useSkin = kFlagOn;
     s.skinPath = QStringLiteral("/s/スキン.skn");
-    QVERIFY(writeSettingsFile(m_dir->path(), s).ok());
+    QVERIFY(writeSettingsFile(files, m_dir->path(), s).ok());
 
     QFile f(path());
     QVERIFY(f.open(QIODevice::ReadOnly));
@@ -140,22 +144,24 @@ void TestSettings::writtenBytes()
 
 void TestSettings::writtenFileReadsBack()
 {
+    records::FileStore files;
     const SettingsRecord s = everyFieldSet();
-    QVERIFY(writeSettingsFile(m_dir->path(), s).ok());
+    QVERIFY(writeSettingsFile(files, m_dir->path(), s).ok());
     SettingsRecord back;
-    QVERIFY(readSettingsFile(m_dir->path(), back).ok());
+    QVERIFY(readSettingsFile(files, m_dir->path(), back).ok());
     QCOMPARE(back, s);
 }
 
 void TestSettings::unreadableFileLeavesSettingsCleared()
 {
+    records::FileStore files;
     QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("VAz.dat")));
     SettingsRecord s = everyFieldSet();
-    const records::Status status = readSettingsFile(m_dir->path(), s);
+    const records::Status status = readSettingsFile(files, m_dir->path(), s);
     QVERIFY(!status.ok());
     QVERIFY(status.path().endsWith(QStringLiteral("VAz.dat")));
     QCOMPARE(s, SettingsRecord());
-    QVERIFY(!writeSettingsFile(m_dir->path(), everyFieldSet()).ok());
+    QVERIFY(!writeSettingsFile(files, m_dir->path(), everyFieldSet()).ok());
 }
 
 void TestSettings::flagToggle_data()

@@ -156,12 +156,13 @@ void TestShellRules::registrationRefusedForCharactersOutsideCp932()
 
 void TestShellRules::favouritesFileBytes()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
     SiteList list;
     list[0] = {QStringLiteral("abc"), QStringLiteral("http://a.jp/")};
     list[9] = {QStringLiteral("時"), QString()};
-    QVERIFY(saveFavourites(dir.path(), list).ok());
+    QVERIFY(saveFavourites(files, dir.path(), list).ok());
 
     QFile file(dir.path() + QStringLiteral("/user/WedSite.dat"));
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -174,17 +175,18 @@ void TestShellRules::favouritesFileBytes()
     QCOMPARE(file.readAll(), expected);
 
     SiteList back;
-    QVERIFY(loadFavourites(dir.path(), back).ok());
+    QVERIFY(loadFavourites(files, dir.path(), back).ok());
     QCOMPARE(back, list);
 }
 
 void TestShellRules::missingFavouritesFileIsCreatedEmpty()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
     SiteList list;
     list[3].siteName = QStringLiteral("left over");
-    QVERIFY(loadFavourites(dir.path(), list).ok());
+    QVERIFY(loadFavourites(files, dir.path(), list).ok());
     QCOMPARE(list, SiteList());
     QFileInfo file(favouritesPath(dir.path()));
     QVERIFY(file.exists());
@@ -193,6 +195,7 @@ void TestShellRules::missingFavouritesFileIsCreatedEmpty()
 
 void TestShellRules::favouritesReadClearsFirst()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
     // A file holding only the first slot's name.
@@ -204,7 +207,7 @@ void TestShellRules::favouritesReadClearsFirst()
     SiteList list;
     for (SiteEntry& e : list)
         e = {QStringLiteral("old"), QStringLiteral("old")};
-    QVERIFY(loadFavourites(dir.path(), list).ok());
+    QVERIFY(loadFavourites(files, dir.path(), list).ok());
     QCOMPARE(list[0].siteName, QStringLiteral("x"));
     QCOMPARE(list[0].siteUrl, QString());
     QCOMPARE(list[9], SiteEntry());
@@ -338,11 +341,12 @@ void TestShellRules::skinLookupAcrossFolders()
 
 void TestShellRules::skinFileIsReadAsARecord()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/any.skn");
-    QVERIFY(records::WriteRecord(path, SkinRecord{QStringLiteral("blue"), QStringLiteral("blue2")}).ok());
+    QVERIFY(records::WriteRecord(files, path, SkinRecord{QStringLiteral("blue"), QStringLiteral("blue2")}).ok());
     SkinRecord skin{QStringLiteral("old"), QStringLiteral("old")};
-    QVERIFY(readSkinFile(path, skin).ok());
+    QVERIFY(readSkinFile(files, path, skin).ok());
     QCOMPARE(skin, (SkinRecord{QStringLiteral("blue"), QStringLiteral("blue2")}));
 
     // A file holding only the main bitmap's name leaves the dialog's empty.
@@ -350,22 +354,23 @@ void TestShellRules::skinFileIsReadAsARecord()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(QByteArray("\x03\x00" "red", 5));
     file.close();
-    QVERIFY(readSkinFile(path, skin).ok());
+    QVERIFY(readSkinFile(files, path, skin).ok());
     QCOMPARE(skin, (SkinRecord{QStringLiteral("red"), QString()}));
 }
 
 void TestShellRules::missingSkinFileIsNotCreated()
 {
+    records::FileStore files;
     QTemporaryDir dir;
     const QString path = dir.path() + QStringLiteral("/gone.skn");
     SkinRecord skin{QStringLiteral("old"), QStringLiteral("old")};
-    const records::Status status = readSkinFile(path, skin);
+    const records::Status status = readSkinFile(files, path, skin);
     QVERIFY(!status);
     QCOMPARE(status.path(), path);
     QVERIFY(!QFileInfo::exists(path));
     QCOMPARE(skin, SkinRecord());
 
-    QVERIFY(!readSkinFile(QString(), skin));
+    QVERIFY(!readSkinFile(files, QString(), skin));
 }
 
 void TestShellRules::platform_data()

@@ -284,6 +284,7 @@ void TestSingleInstance::withoutALockFileTheSessionsLockHolds()
 // its files untouched, and ends normally.
 void TestSingleInstance::startFromAnotherSessionIsToldAndWritesNothing()
 {
+    records::FileStore files;
     ProgramDir dir;
     QTemporaryDir runtime;
     QTemporaryDir otherRuntime;
@@ -305,7 +306,7 @@ void TestSingleInstance::startFromAnotherSessionIsToldAndWritesNothing()
     first.signal(SIGTERM);
     QVERIFY(first.endsWithStatusZero());
     DayRecord day;
-    QVERIFY(records::ReadRecord(dir.file(QStringLiteral("user/20261220")), day).ok());
+    QVERIFY(records::ReadRecord(files, dir.file(QStringLiteral("user/20261220")), day).ok());
     QCOMPARE(day.title[0], QStringLiteral("会議"));
 }
 

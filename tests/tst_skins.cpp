@@ -33,7 +33,8 @@ constexpr int kBitmapHeadersBytes = 14 + 40;
 
 bool writeSkin(const QString& path, const QString& main, const QString& dialog)
 {
-    return records::WriteRecord(path, SkinRecord{main, dialog}).ok();
+    records::FileStore files;
+    return records::WriteRecord(files, path, SkinRecord{main, dialog}).ok();
 }
 
 QColor mainShows(MainForm& form)

@@ -72,6 +72,7 @@ private slots:
 
 void TestStartupLibraries::startUpWithASkinLoadsNoImagePlugin()
 {
+    records::FileStore files;
     const QColor blue(20, 40, 200);
     ProgramDir dir;
     QVERIFY(writeOneColourCopy(QStringLiteral(":/assets/nomal.bmp"), dir.file(QStringLiteral("skin/blue.bmp")), blue));
@@ -80,7 +81,7 @@ void TestStartupLibraries::startUpWithASkinLoadsNoImagePlugin()
     SettingsRecord settings;
     settings.useSkin = kFlagOn;
     settings.skinPath = dir.file(QStringLiteral("skin/blue.skn"));
-    QVERIFY(records::WriteRecord(settings.skinPath, SkinRecord{QStringLiteral("blue"), QStringLiteral("blue2")}).ok());
+    QVERIFY(records::WriteRecord(files, settings.skinPath, SkinRecord{QStringLiteral("blue"), QStringLiteral("blue2")}).ok());
     QVERIFY(writeSettings(dir, settings));
 
     FormHarness h(dir.path(), kStart);

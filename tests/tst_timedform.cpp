@@ -5,7 +5,7 @@
 
 #include "widgets/ClickLabel.h"
 #include "app/MonthGrid.h"
-#include "records/FileIo.h"
+#include "records/FileStore.h"
 #include "records/RecordFile.h"
 #include "schedule/ReminderMinutes.h"
 #include "shell/Settings.h"
@@ -51,18 +51,20 @@ void addEntry(DayRecord& day, const QString& line)
 // Day files from "yyyy-MM-dd h:m heading" lines, each line the next slot of its day.
 void writeDayFiles(const QString& programDir, const QStringList& lines)
 {
+    records::FileStore files;
     QMap<QDate, DayRecord> days;
     for (const QString& line : lines)
         addEntry(days[QDate::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODate)],
                  line.section(QLatin1Char(' '), 1));
     for (auto it = days.cbegin(); it != days.cend(); ++it)
-        QVERIFY(saveDay(programDir, dayOf(it.key()), it.value()).ok());
+        QVERIFY(saveDay(files, programDir, dayOf(it.key()), it.value()).ok());
 }
 
 SettingsRecord readBack(const ProgramDir& dir)
 {
+    records::FileStore files;
     SettingsRecord s;
-    [&] { QVERIFY(readSettingsFile(dir.path(), s).ok()); }();
+    [&] { QVERIFY(readSettingsFile(files, dir.path(), s).ok()); }();
     return s;
 }
 
@@ -339,10 +341,9 @@ void TestTimedForm::failedSettingsWriteIsReported()
 
     FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
     MainForm& form = h.load();
-    records::failWritesAfterBytesForTesting(4);
+    h.files.failWritesAfterBytes(4);
     ui(form).check1->trigger();
     form.close();
-    records::failWritesAfterBytesForTesting(std::nullopt);
 
     // Told once, when the choice was made; the exit date alone is not worth a message.
     const QString path = QDir::toNativeSeparators(dir.file(QStringLiteral("VAz.dat")));
@@ -626,6 +627,7 @@ void TestTimedForm::previousDayCleanup_data()
 
 void TestTimedForm::previousDayCleanup()
 {
+    records::FileStore files;
     QFETCH(qint16, flag);
     QFETCH(QDate, lastExit);
     QFETCH(QDate, today);
@@ -636,7 +638,7 @@ void TestTimedForm::previousDayCleanup()
     DayRecord day;
     addEntry(day, QStringLiteral("9:0 予定"));
     for (const QString& name : present)
-        QVERIFY(records::WriteRecord(dir.file(QStringLiteral("user/") + name), day).ok());
+        QVERIFY(records::WriteRecord(files, dir.file(QStringLiteral("user/") + name), day).ok());
     SettingsRecord s;
     s.deletePrevDay = flag;
     setLastExitDate(s, lastExit);

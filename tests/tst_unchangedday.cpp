@@ -98,9 +98,10 @@ void TestUnchangedDay::changedDayIsWritten()
 // that file: the entries come back on return, and in a later run.
 void TestUnchangedDay::unchangedOldFormDayStaysFound()
 {
+    records::FileStore files;
     const ProgramDir& dir = m_window.dir();
     const QString oldForm = dir.file(QStringLiteral("user/") + oldDayFileName({2000, 12, 5}));
-    QVERIFY(records::WriteRecord(oldForm, storedDay()).ok());
+    QVERIFY(records::WriteRecord(files, oldForm, storedDay()).ok());
 
     {
         m_window.start(kStart);

@@ -310,6 +310,7 @@ void TestWindow::exAndQuEnd_data()
 
 void TestWindow::exAndQuEnd()
 {
+    records::FileStore files;
     QFETCH(bool, fromTray);
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
@@ -323,7 +324,7 @@ void TestWindow::exAndQuEnd()
     QVERIFY(!trayOf(form));
     // The exit sequence ran: the settings were written with today as the last exit.
     SettingsRecord written;
-    QVERIFY(readSettingsFile(dir.path(), written).ok());
+    QVERIFY(readSettingsFile(files, dir.path(), written).ok());
     QCOMPARE(written.lastDay, qint16(20));
 }
 
@@ -439,6 +440,7 @@ void TestWindow::releaseWithoutCompactLeavesTheWindow()
 
 void TestWindow::compactDayClickEnlargesWhereItStands()
 {
+    records::FileStore files;
     ProgramDir dir;
     SettingsRecord s;
     s.compactView = kFlagOn;
@@ -447,7 +449,7 @@ void TestWindow::compactDayClickEnlargesWhereItStands()
     day.hour[0] = QStringLiteral("9");
     day.minute[0] = QStringLiteral("0");
     day.title[0] = QStringLiteral("十五日");
-    QVERIFY(saveDay(dir.path(), {2026, 12, 15}, day).ok());
+    QVERIFY(saveDay(files, dir.path(), {2026, 12, 15}, day).ok());
 
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();

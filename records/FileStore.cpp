@@ -1,16 +1,14 @@
-#include "records/FileIo.h"
+#include "records/FileStore.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSaveFile>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
-#include <mutex>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,28 +16,6 @@
 
 namespace records {
 namespace {
-
-std::optional<qsizetype> g_failAfterBytes;
-std::optional<QString> g_failReadsOf;
-
-// Files of the program's that are there and failed to be read: never written over.
-std::mutex g_unreadMutex;
-QSet<QString> g_unreadFiles;
-
-void rememberRead(const QString& path, const Status& status)
-{
-    const std::lock_guard lock(g_unreadMutex);
-    if (status)
-        g_unreadFiles.remove(path);
-    else
-        g_unreadFiles.insert(path);
-}
-
-bool wasUnread(const QString& path)
-{
-    const std::lock_guard lock(g_unreadMutex);
-    return g_unreadFiles.contains(path);
-}
 
 // The system's words for `error`, in the user's language where the system has it.
 QString systemReason(int error)
@@ -73,17 +49,6 @@ int writeAll(int fd, const char* data, qsizetype size)
     return 0;
 }
 
-// Why `path` may not be replaced at all, or an empty text.
-QString replacementRefusal(const QString& path)
-{
-    if (wasUnread(path))
-        return QStringLiteral("読み込めなかったファイルは上書きしません");
-    // Written through, a link would have its target replaced, wherever it lies.
-    if (isSymbolicLink(path))
-        return QStringLiteral("シンボリックリンクには書き込みません");
-    return QString();
-}
-
 // A new temporary file beside `target`, "NAME.tmp-XXXXXX", open for writing,
 // with the target's permissions when it is there (as QSaveFile keeps them), else
 // those a new file gets. Returns the descriptor, or -1 with errno set.
@@ -114,7 +79,17 @@ int createTemporaryBeside(const QByteArray& target, QByteArray& temporary)
 
 } // namespace
 
-Status readExistingFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
+QString FileStore::replacementRefusal(const QString& path) const
+{
+    if (m_unreadFiles.contains(path))
+        return QStringLiteral("読み込めなかったファイルは上書きしません");
+    // Written through, a link would have its target replaced, wherever it lies.
+    if (isSymbolicLink(path))
+        return QStringLiteral("シンボリックリンクには書き込みません");
+    return QString();
+}
+
+Status FileStore::readExistingFile(const QString& path, QByteArray& bytes, qsizetype maxBytes) const
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile() && !info.isDir())
@@ -122,7 +97,7 @@ Status readExistingFile(const QString& path, QByteArray& bytes, qsizetype maxByt
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return Status::failure(path, file.errorString());
-    if (g_failReadsOf && *g_failReadsOf == path)
+    if (m_failReadsOf && *m_failReadsOf == path)
         return Status::failure(path, QStringLiteral("Input/output error"));
     // A value never needs more than its largest encoding: a huge file costs no
     // more than that.
@@ -132,12 +107,15 @@ Status readExistingFile(const QString& path, QByteArray& bytes, qsizetype maxByt
     return Status::success();
 }
 
-Status readWholeFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
+Status FileStore::readWholeFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
 {
     const QFileInfo info(path);
     if (info.exists() || info.isSymLink()) {
         Status status = readExistingFile(path, bytes, maxBytes);
-        rememberRead(path, status);
+        if (status)
+            m_unreadFiles.remove(path);
+        else
+            m_unreadFiles.insert(path);
         return status;
     }
     // Missing: leave an empty file of that name, as a first visit always has.
@@ -148,7 +126,7 @@ Status readWholeFile(const QString& path, QByteArray& bytes, qsizetype maxBytes)
     return Status::success();
 }
 
-Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
+Status FileStore::writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
 {
     if (const QString refusal = replacementRefusal(path); !refusal.isEmpty())
         return Status::failure(path, refusal);
@@ -167,8 +145,8 @@ Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
     // with the system's reason. Through QFileDevice, a short record would wait in
     // its buffer, reported written, for a flush inside commit() whose failure
     // does not keep the temporary file from being renamed over the target.
-    const bool injectFailure = g_failAfterBytes && *g_failAfterBytes < bytes.size();
-    const qsizetype length = injectFailure ? *g_failAfterBytes : bytes.size();
+    const bool injectFailure = m_failAfterBytes && *m_failAfterBytes < bytes.size();
+    const qsizetype length = injectFailure ? *m_failAfterBytes : bytes.size();
     if (const int error = writeAll(file.handle(), bytes.constData(), length))
         return fail(systemReason(error));
     if (injectFailure)
@@ -182,7 +160,7 @@ Status writeWholeFileAtomically(const QString& path, const QByteArray& bytes)
     return Status::success();
 }
 
-std::vector<Status> writeFilesAtomically(const std::vector<FileWrite>& files)
+std::vector<Status> FileStore::writeFilesAtomically(const std::vector<FileWrite>& files)
 {
     std::vector<Status> statuses(files.size(), Status::success());
     struct Pending {
@@ -205,7 +183,7 @@ std::vector<Status> writeFilesAtomically(const std::vector<FileWrite>& files)
         return statuses;
     };
 
-    std::optional<qsizetype> bytesLeft = g_failAfterBytes;
+    std::optional<qsizetype> bytesLeft = m_failAfterBytes;
     for (std::size_t i = 0; i < files.size(); ++i) {
         const FileWrite& file = files[i];
         if (const QString refusal = replacementRefusal(file.path); !refusal.isEmpty()) {
@@ -277,14 +255,14 @@ std::vector<Status> writeFilesAtomically(const std::vector<FileWrite>& files)
     return statuses;
 }
 
-void failWritesAfterBytesForTesting(std::optional<qsizetype> bytes)
+void FileStore::failWritesAfterBytes(std::optional<qsizetype> bytes)
 {
-    g_failAfterBytes = bytes;
+    m_failAfterBytes = bytes;
 }
 
-void failReadsOfForTesting(std::optional<QString> path)
+void FileStore::failReadsOf(std::optional<QString> path)
 {
-    g_failReadsOf = std::move(path);
+    m_failReadsOf = std::move(path);
 }
 
 } // namespace records
