@@ -362,8 +362,13 @@ public:
     // The window on the program directory with the clock at `at`, loaded.
     MainForm& start(const QDateTime& at, const QString& sharedSkinDir = QString())
     {
+        return prepare(at, sharedSkinDir).load();
+    }
+    // The window made but not loaded, for a test that sets its seams before the start-up run.
+    FormHarness& prepare(const QDateTime& at, const QString& sharedSkinDir = QString())
+    {
         m_harness = std::make_unique<FormHarness>(m_dir->path(), at, sharedSkinDir);
-        return m_harness->load();
+        return *m_harness;
     }
     FormHarness& harness() { return *m_harness; }
 

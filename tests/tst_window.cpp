@@ -59,6 +59,7 @@ QSystemTrayIcon* trayOf(MainForm& form)
 class TestWindow : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
     void cleanup();
 
     void toggleFrameFlipsTheStyle();
@@ -89,10 +90,14 @@ private slots:
     void compactDayClickEnlargesWhereItStands();
     void aboutBoxFromVerJ();
     void aboutBoxLayout();
+
+private:
+    WindowFixture m_window;
 };
 
 void TestWindow::cleanup()
 {
+    m_window.cleanup();
     win::setSystemTrayForTesting(std::nullopt);
 }
 
@@ -173,9 +178,7 @@ void TestWindow::trayClicksArriveAsNotifications()
 
 void TestWindow::startsFrameless()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QVERIFY(form.windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(win::GetWindowLongA(&form, win::GWL_STYLE), 0x000B0000);
     QVERIFY(form.isVisible());
@@ -183,9 +186,7 @@ void TestWindow::startsFrameless()
 
 void TestWindow::trayIconAtStartUp()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QSystemTrayIcon* icon = trayOf(form);
     QVERIFY(icon);
     QCOMPARE(icon->toolTip(), QStringLiteral("ZIzidoza"));
@@ -198,9 +199,7 @@ void TestWindow::trayIconAtStartUp()
 // pixel for pixel.
 void TestWindow::windowAndTrayShowTheProgramIcon()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     const auto shown = [](const QIcon& icon) {
         return icon.pixmap(32).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
     };
@@ -226,9 +225,8 @@ void TestWindow::trayNotifications()
     QFETCH(int, message);
     QFETCH(bool, shows);
     win::setSystemTrayForTesting(true);
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isHidden());
 
@@ -241,9 +239,7 @@ void TestWindow::trayNotifications()
 void TestWindow::miniThenTrayClick()
 {
     win::setSystemTrayForTesting(true);
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     form.move(100, 50);
 
     release(form, QStringLiteral("Mini"));
@@ -264,9 +260,7 @@ void TestWindow::miniThenTrayClick()
 void TestWindow::miniWithoutTrayMinimises()
 {
     win::setSystemTrayForTesting(false);
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isVisible());
     QVERIFY(form.windowState().testFlag(Qt::WindowMinimized));
@@ -280,9 +274,7 @@ void TestWindow::miniWithoutTrayMinimises()
 void TestWindow::hukkiShowsTheWindow()
 {
     win::setSystemTrayForTesting(true);
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isHidden());
     ui(form).Hukki->trigger();
@@ -291,8 +283,7 @@ void TestWindow::hukkiShowsTheWindow()
 
 void TestWindow::tCentresKeepingTheSize()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
+    FormHarness& h = m_window.prepare(kStart);
     h.services.screen = QRect(1920, 200, 1280, 1024); // a primary screen right of another
     MainForm& form = h.load();
     form.move(3, 4);
@@ -312,9 +303,9 @@ void TestWindow::exAndQuEnd()
 {
     records::FileStore files;
     QFETCH(bool, fromTray);
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QVERIFY(trayOf(form));
     if (fromTray)
         ui(form).Qu->trigger();
@@ -330,9 +321,7 @@ void TestWindow::exAndQuEnd()
 
 void TestWindow::backgroundDragMovesTheWindow()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(100, 100);
     const QPoint before = form.pos();
@@ -359,9 +348,7 @@ void TestWindow::pressOnAControlDoesNotDrag_data()
 void TestWindow::pressOnAControlDoesNotDrag()
 {
     QFETCH(QString, name);
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(100, 100);
     auto* control = form.findChild<QWidget*>(name);
@@ -375,9 +362,7 @@ void TestWindow::pressOnAControlDoesNotDrag()
 
 void TestWindow::otherButtonsDoNotDrag()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(100, 100);
     QTest::mousePress(&form, Qt::RightButton, {}, kBackground);
@@ -388,12 +373,12 @@ void TestWindow::otherButtonsDoNotDrag()
 
 void TestWindow::compactAtStartUp()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SettingsRecord s;
     s.compactView = kFlagOn;
     QVERIFY(writeSettings(dir, s));
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QCOMPARE(form.size(), kCompact);
     QCOMPARE(form.pos(), centredTopLeft(h.services.screen, kCompact));
 }
@@ -408,12 +393,12 @@ void TestWindow::compactReleaseSnapsBack_data()
 void TestWindow::compactReleaseSnapsBack()
 {
     QFETCH(int, button);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SettingsRecord s;
     s.compactView = kFlagOn;
     QVERIFY(writeSettings(dir, s));
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
     // Enlarged by a day click and moved away.
@@ -428,9 +413,7 @@ void TestWindow::compactReleaseSnapsBack()
 
 void TestWindow::releaseWithoutCompactLeavesTheWindow()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.move(10, 10);
     QTest::mouseClick(&form, Qt::RightButton, {}, kBackground);
@@ -441,7 +424,7 @@ void TestWindow::releaseWithoutCompactLeavesTheWindow()
 void TestWindow::compactDayClickEnlargesWhereItStands()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SettingsRecord s;
     s.compactView = kFlagOn;
     QVERIFY(writeSettings(dir, s));
@@ -451,8 +434,7 @@ void TestWindow::compactDayClickEnlargesWhereItStands()
     day.title[0] = QStringLiteral("十五日");
     QVERIFY(saveDay(files, dir.path(), {2026, 12, 15}, day).ok());
 
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     form.move(30, 40);
     const int cell = cellOfDay(form, 15);
     release(form, dayCellName(cell));
@@ -465,8 +447,7 @@ void TestWindow::compactDayClickEnlargesWhereItStands()
 
 void TestWindow::aboutBoxFromVerJ()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
+    FormHarness& h = m_window.prepare(kStart);
     h.services.screen = QRect(1920, 200, 1280, 1024);
     MainForm& form = h.load();
     bool closedByCOK = false;
@@ -487,8 +468,7 @@ void TestWindow::aboutBoxFromVerJ()
 
 void TestWindow::aboutBoxLayout()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart); // registers the built-in bitmaps
+    m_window.prepare(kStart); // registers the built-in bitmaps
     AboutBox box(QRect(0, 0, 1024, 768));
     QCOMPARE(box.size(), QSize(178, 128));
     QCOMPARE(box.Label1[1]->text(), QStringLiteral("ZIzidoza "));
