@@ -365,8 +365,10 @@ public:
         return prepare(at, sharedSkinDir).load();
     }
     // The window made but not loaded, for a test that sets its seams before the start-up run.
+    // A window started before is dropped first, as a program that ended before the next start.
     FormHarness& prepare(const QDateTime& at, const QString& sharedSkinDir = QString())
     {
+        m_harness.reset();
         m_harness = std::make_unique<FormHarness>(m_dir->path(), at, sharedSkinDir);
         return *m_harness;
     }

@@ -114,6 +114,9 @@ QList<RecordedMessage> noticesOf(const RecordingServices& services)
 class TestTimedForm : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
+
     // Settings file and menu.
     void firstRunHasEverythingOffAndWritesTheExitDate();
     void marksFromStoredFlags_data();
@@ -143,13 +146,16 @@ private slots:
     void previousDayCleanup_data();
     void previousDayCleanup();
     void cleanupFailureIsSilent();
+
+private:
+    WindowFixture m_window;
 };
 
 void TestTimedForm::firstRunHasEverythingOffAndWritesTheExitDate()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
+    FormHarness& h = m_window.harness();
     QCOMPARE(state(form).settings, SettingsRecord());
     for (QAction* item : {ui(form).check1, ui(form).check2, ui(form).check3, ui(form).Check4})
         QVERIFY(!item->isChecked());
@@ -179,7 +185,7 @@ void TestTimedForm::marksFromStoredFlags()
 {
     QFETCH(QList<qint16>, flags);
     QFETCH(QList<bool>, marks);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SettingsRecord s;
     s.notifyOnTime = flags[0];
     s.notifyAtStart = flags[1];
@@ -187,8 +193,7 @@ void TestTimedForm::marksFromStoredFlags()
     s.compactView = flags[3];
     QVERIFY(writeSettings(dir, s));
 
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
     QCOMPARE(state(form).settings.notifyOnTime, flags[0]);
     QCOMPARE(state(form).settings.compactView, flags[3]);
     const QList<bool> shown{ui(form).check1->isChecked(), ui(form).check2->isChecked(), ui(form).check3->isChecked(),
@@ -219,7 +224,7 @@ void TestTimedForm::itemClickTogglesMarkAndFlag()
     QFETCH(bool, markAfter);
     QFETCH(qint16, storedAfter);
 
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SettingsRecord s;
     qint16 SettingsRecord::*field = item == QLatin1String("check1")   ? &SettingsRecord::notifyOnTime
                                     : item == QLatin1String("check2") ? &SettingsRecord::notifyAtStart
@@ -227,8 +232,7 @@ void TestTimedForm::itemClickTogglesMarkAndFlag()
     s.*field = stored;
     QVERIFY(writeSettings(dir, s));
 
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
     auto* action = ui(form).sett->findChild<QAction*>(item);
     QVERIFY(action);
     action->trigger();
@@ -251,9 +255,7 @@ void TestTimedForm::cSetPopsUpTheMenuAtThePointer_data()
 void TestTimedForm::cSetPopsUpTheMenuAtThePointer()
 {
     QFETCH(Qt::MouseButton, button);
-    ProgramDir dir;
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
     auto* cSet = form.findChild<HotArea*>(QStringLiteral("cSet"));
     QVERIFY(cSet);
     QCOMPARE(cSet->geometry(), QRect(80, 224, 57, 17));
@@ -269,9 +271,7 @@ void TestTimedForm::cSetPopsUpTheMenuAtThePointer()
 
 void TestTimedForm::itemClickedInThePoppedUpMenu()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
     auto* cSet = form.findChild<HotArea*>(QStringLiteral("cSet"));
     QVERIFY(cSet);
     QTest::mouseClick(cSet, Qt::LeftButton);
@@ -284,16 +284,13 @@ void TestTimedForm::itemClickedInThePoppedUpMenu()
 
 void TestTimedForm::settingsAsLeftAfterARestart()
 {
-    ProgramDir dir;
     {
-        FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-        MainForm& form = h.load();
+        MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
         ui(form).check1->trigger();
         ui(form).check3->trigger();
         form.close();
     }
-    FormHarness h(dir.path(), when("2026-12-21 09:00:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-21 09:00:00"));
     QVERIFY(ui(form).check1->isChecked());
     QVERIFY(!ui(form).check2->isChecked());
     QVERIFY(ui(form).check3->isChecked());
@@ -304,9 +301,8 @@ void TestTimedForm::settingsAsLeftAfterARestart()
 
 void TestTimedForm::check4SetsCompactOrFullWithoutCentring()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
     const QSize full(448, 345);
     const QSize compact(188, 245);
     QCOMPARE(form.size(), full);
@@ -331,7 +327,7 @@ void TestTimedForm::check4SetsCompactOrFullWithoutCentring()
 
 void TestTimedForm::failedSettingsWriteIsReported()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SettingsRecord before;
     before.notifyAtStart = kFlagOn;
     before.lastYear = 2026;
@@ -339,8 +335,8 @@ void TestTimedForm::failedSettingsWriteIsReported()
     before.lastDay = 19;
     QVERIFY(writeSettings(dir, before));
 
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
+    FormHarness& h = m_window.harness();
     h.files.failWritesAfterBytes(4);
     ui(form).check1->trigger();
     form.close();
@@ -357,10 +353,10 @@ void TestTimedForm::failedSettingsWriteIsReported()
 
 void TestTimedForm::unreadableSettingsFileIsReported()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("VAz.dat")));
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
+    FormHarness& h = m_window.harness();
     QCOMPARE(state(form).settings, SettingsRecord());
     int reported = 0;
     for (const RecordedMessage& m : h.services.messages)
@@ -373,9 +369,8 @@ void TestTimedForm::unreadableSettingsFileIsReported()
 // it, so that it never lands just before the minute it is for.
 void TestTimedForm::timerChecksAtEachMinutesStart()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
+    FormHarness& h = m_window.harness();
     QCOMPARE(ui(form).checkT->timerType(), Qt::PreciseTimer);
     waitForFirstTick(form);
     QVERIFY(ui(form).checkT->isActive());
@@ -472,10 +467,10 @@ void TestTimedForm::reminders()
     QFETCH(QStringList, steps);
     QFETCH(QStringList, shown);
 
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     writeDayFiles(dir.path(), files);
-    FormHarness h(dir.path(), when(start));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when(start));
+    FormHarness& h = m_window.harness();
     waitForFirstTick(form);
 
     for (const QString& step : steps) {
@@ -503,10 +498,10 @@ void TestTimedForm::reminders()
 
 void TestTimedForm::tickWhileAReminderIsOpenOnlyQueues()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     writeDayFiles(dir.path(), {"2026-12-20 9:0 a", "2026-12-20 9:0 b", "2026-12-20 9:1 c"});
-    FormHarness h(dir.path(), when("2026-12-20 08:59:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-20 08:59:00"));
+    FormHarness& h = m_window.harness();
     waitForFirstTick(form);
 
     int open = 0;
@@ -534,13 +529,13 @@ void TestTimedForm::tickWhileAReminderIsOpenOnlyQueues()
 
 void TestTimedForm::firstTickWhileTheNoticeIsOpen()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     writeDayFiles(dir.path(), {"2026-12-20 9:0 朝会"});
     SettingsRecord s;
     s.notifyAtStart = kFlagOn;
     QVERIFY(writeSettings(dir, s));
 
-    FormHarness h(dir.path(), when("2026-12-20 09:00:10"));
+    FormHarness& h = m_window.prepare(when("2026-12-20 09:00:10"));
     qsizetype shownWhileNoticeOpen = -1;
     h.services.onMessage = [&] {
         if (h.services.messages.last().title != kNoticeTitle)
@@ -577,12 +572,12 @@ void TestTimedForm::startupNotice()
     QFETCH(QStringList, files);
     QFETCH(QString, notice);
 
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     writeDayFiles(dir.path(), files);
     SettingsRecord s;
     s.notifyAtStart = flag;
     QVERIFY(writeSettings(dir, s));
-    FormHarness h(dir.path(), when("2026-12-20 08:00:00"));
+    FormHarness& h = m_window.prepare(when("2026-12-20 08:00:00"));
     h.load();
 
     const QList<RecordedMessage> notices = noticesOf(h.services);
@@ -634,7 +629,7 @@ void TestTimedForm::previousDayCleanup()
     QFETCH(QStringList, present);
     QFETCH(QStringList, gone);
 
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     DayRecord day;
     addEntry(day, QStringLiteral("9:0 予定"));
     for (const QString& name : present)
@@ -644,7 +639,7 @@ void TestTimedForm::previousDayCleanup()
     setLastExitDate(s, lastExit);
     QVERIFY(writeSettings(dir, s));
 
-    FormHarness h(dir.path(), QDateTime(today, QTime(8, 0)));
+    FormHarness& h = m_window.prepare(QDateTime(today, QTime(8, 0)));
     h.load();
     for (const QString& name : present)
         QVERIFY2(QFile::exists(dir.file(QStringLiteral("user/") + name)) != gone.contains(name), qPrintable(name));
@@ -653,7 +648,7 @@ void TestTimedForm::previousDayCleanup()
 
 void TestTimedForm::cleanupFailureIsSilent()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     // A directory in the way of yesterday's file, with something in it: it cannot be removed.
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user/20261205/x")));
     SettingsRecord s;
@@ -661,8 +656,8 @@ void TestTimedForm::cleanupFailureIsSilent()
     setLastExitDate(s, QDate(2026, 12, 5));
     QVERIFY(writeSettings(dir, s));
 
-    FormHarness h(dir.path(), when("2026-12-06 08:00:00"));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(when("2026-12-06 08:00:00"));
+    FormHarness& h = m_window.harness();
     QVERIFY(QFileInfo(dir.file(QStringLiteral("user/20261205"))).isDir());
     QCOMPARE(h.services.messages.size(), 0);
     QVERIFY(form.isVisible());
