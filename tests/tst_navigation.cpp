@@ -67,6 +67,9 @@ Q_DECLARE_METATYPE(Step)
 class TestNavigation : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
+
     void stepYear_data();
     void stepYear();
     void stepMonth_data();
@@ -92,6 +95,9 @@ private slots:
     void failedSaveOfAnAddIsUndoneAndTravelGoes_data();
     void failedSaveOfAnAddIsUndoneAndTravelGoes();
     void failedSaveOfUnchangedDayMovesOn();
+
+private:
+    WindowFixture m_window;
 };
 
 void TestNavigation::stepYear_data()
@@ -173,9 +179,9 @@ void TestNavigation::dayOfCell()
 
 void TestNavigation::januaryBackStaysButSavesAndReloads()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 1, 15));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 1, 15));
+    FormHarness& h = m_window.harness();
     addEntry(form, QStringLiteral("新年会"));
     ui(form).tMain->setPlainText(QStringLiteral("表示中"));
 
@@ -193,9 +199,8 @@ void TestNavigation::januaryBackStaysButSavesAndReloads()
 
 void TestNavigation::decemberForwardReachesNextJanuary()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     addEntry(form, QStringLiteral("忘年会"));
 
     release(form, QStringLiteral("bt2(1)"));
@@ -213,9 +218,8 @@ void TestNavigation::decemberForwardReachesNextJanuary()
 
 void TestNavigation::yearBackAtTwoThousandReloads()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 3, 10));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 3, 10));
     addEntry(form, QStringLiteral("春"));
 
     release(form, QStringLiteral("bt1(0)"));
@@ -245,9 +249,8 @@ void TestNavigation::yearButtonsMoveAndStop()
     QFETCH(QString, button);
     QFETCH(int, year);
 
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(startYear, 6, 20));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(startYear, 6, 20));
     release(form, button);
     QCOMPARE(state(form).nYear, qint16(year));
     QCOMPARE(state(form).nMonth, qint16(6));
@@ -259,9 +262,8 @@ void TestNavigation::yearButtonsMoveAndStop()
 
 void TestNavigation::setBackClockKeepsGoingBack()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(1999, 3, 10));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(1999, 3, 10));
     for (int i = 0; i < 3; ++i)
         release(form, QStringLiteral("bt2(0)"));
     QCOMPARE(state(form).nYear, qint16(1998));
@@ -273,9 +275,8 @@ void TestNavigation::setBackClockKeepsGoingBack()
 
 void TestNavigation::decemberNineThousandNineHundredNinetyNineStays()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(9999, 12, 20));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(9999, 12, 20));
     addEntry(form, QStringLiteral("最後"));
     release(form, QStringLiteral("bt2(1)"));
     QCOMPARE(state(form).nYear, qint16(9999));
@@ -307,9 +308,7 @@ void TestNavigation::anyButtonMoves()
     QFETCH(int, year);
     QFETCH(int, month);
 
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2005, 6, 15));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(at(2005, 6, 15));
     release(form, control, button);
     QCOMPARE(state(form).nYear, qint16(year));
     QCOMPARE(state(form).nMonth, qint16(month));
@@ -318,15 +317,14 @@ void TestNavigation::anyButtonMoves()
 void TestNavigation::dayCellSavesDayLeftAndListsNewDay()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     DayRecord evening;
     evening.hour[0] = QStringLiteral("18");
     evening.minute[0] = QStringLiteral("0");
     evening.title[0] = QStringLiteral("夕食");
     QVERIFY(saveDay(files, dir.path(), {2000, 12, 20}, evening));
 
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     addEntry(form, QStringLiteral("朝会"));
     const int cell = cellOfDay(form, 20);
     release(form, dayCellName(cell));
@@ -341,9 +339,8 @@ void TestNavigation::dayCellSavesDayLeftAndListsNewDay()
 
 void TestNavigation::emptyCellReloadsSameDay()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     QVERIFY(ui(form).lblDay[0]->text().isEmpty()); // December 2000 begins on a Friday
     addEntry(form, QStringLiteral("朝会"));
     ui(form).tMain->setPlainText(QStringLiteral("表示中"));
@@ -357,9 +354,8 @@ void TestNavigation::emptyCellReloadsSameDay()
 
 void TestNavigation::rightButtonDoesNotSelect()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     addEntry(form, QStringLiteral("朝会"));
     release(form, dayCellName(cellOfDay(form, 20)), Qt::RightButton);
     QCOMPARE(state(form).nDay, qint16(5));
@@ -372,15 +368,14 @@ void TestNavigation::rightButtonDoesNotSelect()
 void TestNavigation::dayIsKeptPastTheMonthsEnd()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     DayRecord stray;
     stray.hour[0] = QStringLiteral("8");
     stray.minute[0] = QStringLiteral("0");
     stray.title[0] = QStringLiteral("三十一日");
     QVERIFY(saveDay(files, dir.path(), {2000, 2, 31}, stray));
 
-    FormHarness h(dir.path(), at(2000, 1, 31));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(at(2000, 1, 31));
     release(form, QStringLiteral("bt2(1)"));
     QCOMPARE(state(form).nMonth, qint16(2));
     QCOMPARE(state(form).nDay, qint16(31));
@@ -396,9 +391,8 @@ void TestNavigation::dayIsKeptPastTheMonthsEnd()
 
 void TestNavigation::oneAndTwoDigitMonthsKeepTheirDays()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 1, 11));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 1, 11));
     addEntry(form, QStringLiteral("一月十一日"));
     for (int i = 0; i < 10; ++i)
         release(form, QStringLiteral("bt2(1)"));
@@ -420,18 +414,15 @@ void TestNavigation::oneAndTwoDigitMonthsKeepTheirDays()
 
 void TestNavigation::entriesComeBackAfterRestart()
 {
-    ProgramDir dir;
     {
-        FormHarness h(dir.path(), at(2000, 12, 5));
-        MainForm& form = h.load();
+        MainForm& form = m_window.start(at(2000, 12, 5));
         addEntry(form, QStringLiteral("五日"));
         release(form, QStringLiteral("bt2(1)"));
         addEntry(form, QStringLiteral("一月五日"));
         form.close();
-        QCOMPARE(h.services.ended, 1);
+        QCOMPARE(m_window.harness().services.ended, 1);
     }
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("五日"))});
     release(form, QStringLiteral("bt2(1)"));
     QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("一月五日"))});
@@ -455,9 +446,9 @@ void TestNavigation::failedSaveOfAnAddIsUndoneAndTravelGoes()
 {
     QFETCH(QString, control);
     QFETCH(QDate, reached);
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2005, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2005, 12, 5));
+    FormHarness& h = m_window.harness();
     const QString dayFile = dir.file(QStringLiteral("user/20051205"));
     QVERIFY(QFile::remove(dayFile));
     QVERIFY(QDir().mkdir(dayFile));
@@ -480,9 +471,9 @@ void TestNavigation::failedSaveOfAnAddIsUndoneAndTravelGoes()
 
 void TestNavigation::failedSaveOfUnchangedDayMovesOn()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2005, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2005, 12, 5));
+    FormHarness& h = m_window.harness();
     const QString dayFile = dir.file(QStringLiteral("user/20051205"));
     QVERIFY(QFile::remove(dayFile));
     QVERIFY(QDir().mkdir(dayFile));
