@@ -68,6 +68,9 @@ void click(QWidget* area, Qt::MouseButton button = Qt::LeftButton)
 class TestFavourites : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
+
     void firstStartShowsTenNoneAndLeavesTheFile();
     void captionsFromTheFile();
     void wedPopsUpTheMenu();
@@ -85,13 +88,16 @@ private slots:
     void failedWriteIsReported();
     void addressesHandedToTheBrowser_data();
     void addressesHandedToTheBrowser();
+
+private:
+    WindowFixture m_window;
 };
 
 void TestFavourites::firstStartShowsTenNoneAndLeavesTheFile()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QCOMPARE(captions(form), tenTimes(QStringLiteral("(なし)")));
     const QFileInfo file(dir.file(QStringLiteral("user/WedSite.dat")));
     QVERIFY(file.exists());
@@ -101,14 +107,13 @@ void TestFavourites::firstStartShowsTenNoneAndLeavesTheFile()
 
 void TestFavourites::captionsFromTheFile()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SiteList list;
     list[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
     list[4] = {QString(), QStringLiteral("http://example.org/")};
     list[9] = {QStringLiteral("辞書"), QString()};
     QVERIFY(writeSites(dir, list));
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QStringList expected = tenTimes(QStringLiteral("(なし)"));
     expected[0] = QStringLiteral("天気");
     expected[9] = QStringLiteral("辞書");
@@ -117,9 +122,7 @@ void TestFavourites::captionsFromTheFile()
 
 void TestFavourites::wedPopsUpTheMenu()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QVERIFY(!ui(form).Oki->isVisible());
     release(form, QStringLiteral("Wed"), Qt::RightButton);
     QVERIFY(ui(form).Oki->isVisible());
@@ -128,11 +131,11 @@ void TestFavourites::wedPopsUpTheMenu()
 
 void TestFavourites::dialogLayout()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SiteList list;
     list[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
     QVERIFY(writeSites(dir, list));
-    FormHarness h(dir.path(), kStart);
+    FormHarness& h = m_window.prepare(kStart);
     h.services.screen = QRect(1920, 200, 1280, 1024); // a primary screen right of another
     MainForm& form = h.load();
     withSiteDialog(form, [&](SiteDialog& d) {
@@ -180,13 +183,12 @@ void TestFavourites::slotsWrap()
     QFETCH(int, presses);
     QFETCH(QString, number);
     QFETCH(int, slot);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SiteList list;
     for (int i = 0; i < kSiteCount; ++i)
         list[i] = {QStringLiteral("名前%1").arg(i), QStringLiteral("www.site%1.jp").arg(i)};
     QVERIFY(writeSites(dir, list));
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     withSiteDialog(form, [&](SiteDialog& d) {
         auto* area = d.findChild<HotArea*>(button);
         QVERIFY(area);
@@ -202,9 +204,9 @@ void TestFavourites::slotsWrap()
 
 void TestFavourites::registerShowsTheCaptionAndWrites()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     withSiteDialog(form, [&](SiteDialog& d) {
         click(d.B1);
         click(d.B1);
@@ -229,10 +231,9 @@ void TestFavourites::registerShowsTheCaptionAndWrites()
 
 void TestFavourites::emptyNameShowsEmptyUntilNextStart()
 {
-    ProgramDir dir;
     {
-        FormHarness h(dir.path(), kStart);
-        MainForm& form = h.load();
+        MainForm& form = m_window.start(kStart);
+        FormHarness& h = m_window.harness();
         withSiteDialog(form, [&](SiteDialog& d) {
             type(d.SiteName, QString());
             type(d.Urt, QStringLiteral("www.example.com"));
@@ -243,8 +244,8 @@ void TestFavourites::emptyNameShowsEmptyUntilNextStart()
         QCOMPARE(h.services.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
         form.close();
     }
-    FormHarness again(dir.path(), kStart);
-    MainForm& form = again.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& again = m_window.harness();
     QCOMPARE(ui(form).Site[0]->text(), QStringLiteral("(なし)"));
     ui(form).Site[0]->trigger();
     QCOMPARE(again.services.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
@@ -267,12 +268,12 @@ void TestFavourites::charactersOutsideCp932AreRefused()
     QFETCH(QString, name);
     QFETCH(QString, url);
 
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SiteList list;
     list[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
     QVERIFY(writeSites(dir, list));
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     withSiteDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, name);
         type(d.Urt, url);
@@ -292,13 +293,12 @@ void TestFavourites::charactersOutsideCp932AreRefused()
 
 void TestFavourites::deleteEmptiesTheSlot()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SiteList list;
     list[9] = {QStringLiteral("辞書"), QStringLiteral("https://example.org/")};
     list[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
     QVERIFY(writeSites(dir, list));
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     withSiteDialog(form, [&](SiteDialog& d) {
         click(d.B2);
         QCOMPARE(d.SiteName->text(), QStringLiteral("辞書"));
@@ -315,9 +315,8 @@ void TestFavourites::deleteEmptiesTheSlot()
 
 void TestFavourites::rightClickKeepsRegisteredDropsTyped()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(kStart);
     withSiteDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("登録"));
         type(d.Urt, QStringLiteral("www.a.jp"));
@@ -345,9 +344,7 @@ void TestFavourites::rightClickKeepsRegisteredDropsTyped()
 
 void TestFavourites::otherButtonsOnTheBackgroundDoNotClose()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     withSiteDialog(form, [&](SiteDialog& d) {
         QTest::mouseClick(&d, Qt::LeftButton, {}, kDialogBackground);
         QTest::mouseClick(&d, Qt::MiddleButton, {}, kDialogBackground);
@@ -361,9 +358,8 @@ void TestFavourites::otherButtonsOnTheBackgroundDoNotClose()
 
 void TestFavourites::escapeClosesAndWrites()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(kStart);
     withSiteDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("x"));
         type(d.Urt, QStringLiteral("www.x.jp"));
@@ -376,12 +372,12 @@ void TestFavourites::escapeClosesAndWrites()
 
 void TestFavourites::failedWriteIsReported()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SiteList list;
     list[0] = {QStringLiteral("前"), QStringLiteral("www.before.jp")};
     QVERIFY(writeSites(dir, list));
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     withSiteDialog(form, [&](SiteDialog& d) {
         type(d.SiteName, QStringLiteral("後"));
         h.files.failWritesAfterBytes(4);
@@ -415,12 +411,12 @@ void TestFavourites::addressesHandedToTheBrowser()
 {
     QFETCH(QString, address);
     QFETCH(QString, opened);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SiteList list;
     list[3] = {QStringLiteral("サイト"), address};
     QVERIFY(writeSites(dir, list));
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     ui(form).Site[3]->trigger();
     if (opened.isEmpty())
         QVERIFY(h.services.openedUrls.isEmpty());
