@@ -53,6 +53,9 @@ DayMarks marksWith(std::initializer_list<std::pair<int, qint16>> values)
 class TestMarks : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
+
     void fileNames_data();
     void fileNames();
     void toggle_data();
@@ -74,6 +77,9 @@ private slots:
     void exitWrites74Bytes();
     void failedWriteOfAToggleIsUndoneAndTravelGoes();
     void failedWriteOfUnchangedMarksMovesOn();
+
+private:
+    WindowFixture m_window;
 };
 
 void TestMarks::fileNames_data()
@@ -181,21 +187,19 @@ void TestMarks::missingFileIsCreatedAndUnmarked()
 void TestMarks::startUpShowsTheMonthsMarks()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     // December 2000 fills cells 5 to 35; cell 0 shows no day.
     QVERIFY(saveMarks(files, dir.path(), 2000, 12, marksWith({{0, -1}, {10, -1}, {20, -1}, {21, 1}})));
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     QCOMPARE(highlighted(form), QList<int>({10, 20}));
 }
 
 void TestMarks::rightClickOnEmptyCellChangesOnlyLNomber()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     QVERIFY(saveMarks(files, dir.path(), 2000, 12, marksWith({{36, -1}, {10, -1}})));
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     QVERIFY(ui(form).lblDay[36]->text().isEmpty());
 
     release(form, dayCellName(36), Qt::RightButton);
@@ -208,9 +212,8 @@ void TestMarks::rightClickOnEmptyCellChangesOnlyLNomber()
 
 void TestMarks::rightClickTwiceClearsTheHighlight()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     const int cell = cellOfDay(form, 15);
     release(form, dayCellName(cell), Qt::RightButton);
     QCOMPARE(state(form).lNomber, qint16(cell));
@@ -224,10 +227,9 @@ void TestMarks::rightClickTwiceClearsTheHighlight()
 void TestMarks::otherValuesAreNotShownAndComplement()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     QVERIFY(saveMarks(files, dir.path(), 2000, 12, marksWith({{10, 1}})));
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     QCOMPARE(highlighted(form), QList<int>());
     release(form, dayCellName(10), Qt::RightButton);
     QCOMPARE(highlighted(form), QList<int>());
@@ -237,9 +239,7 @@ void TestMarks::otherValuesAreNotShownAndComplement()
 
 void TestMarks::leftClickDoesNotMark()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     release(form, dayCellName(12), Qt::LeftButton);
     release(form, dayCellName(13), Qt::MiddleButton);
     QCOMPARE(highlighted(form), QList<int>());
@@ -248,9 +248,8 @@ void TestMarks::leftClickDoesNotMark()
 
 void TestMarks::monthButtonsWriteAndReadMarks()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     release(form, dayCellName(10), Qt::RightButton);
 
     release(form, QStringLiteral("bt2(1)"));
@@ -267,9 +266,8 @@ void TestMarks::monthButtonsWriteAndReadMarks()
 
 void TestMarks::yearButtonsKeepMarksToTheirYear()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 3, 10));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 3, 10));
     const int cell = cellOfDay(form, 10);
     release(form, dayCellName(cell), Qt::RightButton);
     QCOMPARE(highlighted(form), QList<int>{cell});
@@ -291,11 +289,10 @@ void TestMarks::yearButtonsKeepMarksToTheirYear()
 
 void TestMarks::shortFileOfNextMonthLeavesNoOldMarks()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     // January 2001 begins on a Monday: cell 1 shows the first.
     QVERIFY(writeBytes(dir.file(QStringLiteral("user/check/20011")), QByteArray("\x00\x00\xFF\xFF", 4)));
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     release(form, dayCellName(10), Qt::RightButton);
     release(form, dayCellName(20), Qt::RightButton);
     QCOMPARE(highlighted(form), QList<int>({10, 20}));
@@ -308,9 +305,8 @@ void TestMarks::shortFileOfNextMonthLeavesNoOldMarks()
 
 void TestMarks::exitWrites74Bytes()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 12, 5));
     QCOMPARE(QFileInfo(dir.file(QStringLiteral("user/check/200012"))).size(), 0); // created by the read
     release(form, dayCellName(10), Qt::RightButton);
     form.close();
@@ -323,9 +319,9 @@ void TestMarks::exitWrites74Bytes()
 // the month can be left.
 void TestMarks::failedWriteOfAToggleIsUndoneAndTravelGoes()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 12, 5));
+    FormHarness& h = m_window.harness();
     const QString marksFile = dir.file(QStringLiteral("user/check/200012"));
     QVERIFY(QFile::remove(marksFile));
     QVERIFY(QDir().mkdir(marksFile));
@@ -343,9 +339,9 @@ void TestMarks::failedWriteOfAToggleIsUndoneAndTravelGoes()
 
 void TestMarks::failedWriteOfUnchangedMarksMovesOn()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), at(2000, 12, 5));
-    MainForm& form = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& form = m_window.start(at(2000, 12, 5));
+    FormHarness& h = m_window.harness();
     const QString marksFile = dir.file(QStringLiteral("user/check/200012"));
     QVERIFY(QFile::remove(marksFile));
     QVERIFY(QDir().mkdir(marksFile));
