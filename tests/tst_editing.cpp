@@ -61,6 +61,9 @@ void fill(MainForm& form, const QString& hour, const QString& minute, const QStr
 class TestEditing : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
+
     void numberText_data();
     void numberText();
 
@@ -96,6 +99,9 @@ private slots:
     void command2DeletesSelectedAndLeavesTMain();
     void command2WithNothingSelectedDoesNothing();
     void command3DeletesAllAndLeavesTMain();
+
+private:
+    WindowFixture m_window;
 };
 
 void TestEditing::numberText_data()
@@ -489,9 +495,8 @@ void TestEditing::command1AddsAndEmptiesFields_data()
 void TestEditing::command1AddsAndEmptiesFields()
 {
     QFETCH(Qt::MouseButton, button);
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
 
     QTest::keyClicks(ui(form).sHour, QStringLiteral("9"));
     QTest::keyClicks(ui(form).sMinute, QStringLiteral("05"));
@@ -516,9 +521,7 @@ void TestEditing::command1AddsAndEmptiesFields()
 
 void TestEditing::numberFieldsTakeTwoCharacters()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QTest::keyClicks(ui(form).sHour, QStringLiteral("123"));
     QTest::keyClicks(ui(form).sMinute, QStringLiteral("4567"));
     QCOMPARE(ui(form).sHour->text(), QStringLiteral("12"));
@@ -558,9 +561,8 @@ void TestEditing::command1RefusalsKeepFields()
     QFETCH(QString, content);
     QFETCH(QString, message);
 
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     for (int i = 0; i < entriesBefore; ++i) {
         fill(form, QStringLiteral("10"), QString::number(i), QStringLiteral("E%1").arg(i), QString());
         release(form, QStringLiteral("Command1"));
@@ -587,9 +589,8 @@ void TestEditing::command1RefusalsKeepFields()
 // What an input method hands over with its defaults: full-width digits.
 void TestEditing::fullWidthTimeIsListedAndReminds()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     fill(form, QStringLiteral("１５"), QStringLiteral("３０"), QStringLiteral("会議"), QString());
     release(form, QStringLiteral("Command1"));
 
@@ -602,9 +603,7 @@ void TestEditing::fullWidthTimeIsListedAndReminds()
 // The time boxes are kept from the input method; heading and content keep it.
 void TestEditing::timeBoxesTakeNoInputMethod()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     for (QLineEdit* box : {ui(form).sHour, ui(form).sMinute}) {
         box->setFocus();
         QVERIFY2(!box->testAttribute(Qt::WA_InputMethodEnabled), qPrintable(box->objectName()));
@@ -626,13 +625,13 @@ void TestEditing::timeBoxesTakeNoInputMethod()
 void TestEditing::untimedEntryOfAFileStaysUntimed()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const DayDate day{2000, 12, 5};
     DayRecord stored;
     stored.title[0] = QStringLiteral("終日");
     QVERIFY(saveDay(files, dir.path(), day, stored).ok());
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QCOMPARE(listTexts(ui(form).sList), QStringList{QStringLiteral("時分   終日")});
 
     fill(form, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("会議"), QString());
@@ -648,7 +647,7 @@ void TestEditing::untimedEntryOfAFileStaysUntimed()
 // they were when the day, changed by an add, is saved.
 void TestEditing::addKeepsWindowsSingleBytesOfTheDay()
 {
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const QByteArray singles = QByteArray::fromHex("80a0fdfeff");
     const QByteArray heading = QByteArray::fromHex("8e9e") + singles;
     const QByteArray content = singles + "\r\n" + QByteArray::fromHex("ff8e9e80");
@@ -659,8 +658,8 @@ void TestEditing::addKeepsWindowsSingleBytesOfTheDay()
         const QByteArray bytes = dayBytes({{"9"}, {"0"}, {heading}, {content}});
         QCOMPARE(file.write(bytes), bytes.size());
     }
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     fill(form, QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("会議"), QString());
     release(form, QStringLiteral("Command1"));
     release(form, QStringLiteral("bt2(1)"));
@@ -674,9 +673,7 @@ void TestEditing::addKeepsWindowsSingleBytesOfTheDay()
 
 void TestEditing::command2DeletesSelectedAndLeavesTMain()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     for (const QString& t : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
         fill(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
         release(form, QStringLiteral("Command1"));
@@ -704,9 +701,7 @@ void TestEditing::command2DeletesSelectedAndLeavesTMain()
 
 void TestEditing::command2WithNothingSelectedDoesNothing()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     fill(form, QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("A"), QString());
     release(form, QStringLiteral("Command1"));
     const DayRecord before = state(form).dayRec;
@@ -719,9 +714,7 @@ void TestEditing::command2WithNothingSelectedDoesNothing()
 
 void TestEditing::command3DeletesAllAndLeavesTMain()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     for (const QString& t : {QStringLiteral("A"), QStringLiteral("B")}) {
         fill(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
         release(form, QStringLiteral("Command1"));
