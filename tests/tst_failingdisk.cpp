@@ -99,6 +99,9 @@ QStringList typedBoxes(const MainForm& form)
 class TestFailingDisk : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
+
     void dayChangeFailingIsUndoneAndTravelProceeds_data();
     void dayChangeFailingIsUndoneAndTravelProceeds();
     void unreadDayTakesNoChangeAndCanBeLeft_data();
@@ -112,6 +115,9 @@ private slots:
     void favouriteFailingIsUndone();
     void otherUnreadFilesAreKept_data();
     void otherUnreadFilesAreKept();
+
+private:
+    WindowFixture m_window;
 };
 
 void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds_data()
@@ -132,11 +138,11 @@ void TestFailingDisk::dayChangeFailingIsUndoneAndTravelProceeds()
     records::FileStore files;
     QFETCH(QString, change);
     QFETCH(QString, control);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     QVERIFY(records::WriteRecord(files, dir.file(kDayFile), savedDay()).ok());
     const QByteArray before = bytesOf(dir.file(kDayFile));
-    FormHarness h(dir.path(), kStart);
-    MainForm& f = h.load();
+    MainForm& f = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     const QStringList onScreen = listTexts(ui(f).sList);
     QCOMPARE(onScreen.size(), 1);
     const QString target = control == QLatin1String("another day") ? dayCellName(cellOfDay(f, 20)) : control;
@@ -200,7 +206,7 @@ void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft()
     records::FileStore files;
     QFETCH(QString, inTheWay);
     QFETCH(QString, readFailure);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const QString unread = dir.file(kDayFile);
     const QTemporaryDir elsewhere;
     const QString outside = elsewhere.path() + QStringLiteral("/day");
@@ -212,7 +218,7 @@ void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft()
         QVERIFY(records::WriteRecord(files, unread, savedDay()).ok());
     const QByteArray before = bytesOf(unread);
 
-    FormHarness h(dir.path(), kStart);
+    FormHarness& h = m_window.prepare(kStart);
     h.files.failReadsOf(unread);
     // Told over the window shown, not on an empty screen before it.
     QList<bool> windowShown;
@@ -256,12 +262,12 @@ void TestFailingDisk::unreadDayTakesNoChangeAndCanBeLeft()
 void TestFailingDisk::unreadOldFormDayTakesNoChange()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const QString unread = dir.file(QStringLiteral("user/2000125"));
     QVERIFY(records::WriteRecord(files, unread, savedDay()).ok());
     const QByteArray before = bytesOf(unread);
 
-    FormHarness h(dir.path(), kStart);
+    FormHarness& h = m_window.prepare(kStart);
     h.files.failReadsOf(unread);
     MainForm& f = h.load();
     h.services.messages.clear();
@@ -280,10 +286,10 @@ void TestFailingDisk::unreadOldFormDayTakesNoChange()
 void TestFailingDisk::exitOnAFullDiskLosesNothing()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     QVERIFY(records::WriteRecord(files, dir.file(kDayFile), savedDay()).ok());
-    FormHarness h(dir.path(), kStart);
-    MainForm& f = h.load();
+    MainForm& f = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     addEntryOnScreen(f, QStringLiteral("歯医者"));
     release(f, dayCellName(10), Qt::RightButton);
     f.findChild<QAction*>(QStringLiteral("check3"))->trigger();
@@ -314,11 +320,11 @@ void TestFailingDisk::exitOnAFullDiskLosesNothing()
 void TestFailingDisk::unchangedDayAndMarksFailingTravelSilently()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     QVERIFY(records::WriteRecord(files, dir.file(kDayFile), savedDay()).ok());
     const QByteArray before = bytesOf(dir.file(kDayFile));
-    FormHarness h(dir.path(), kStart);
-    MainForm& f = h.load();
+    MainForm& f = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     {
         DiskFull full(h.files);
         release(f, QStringLiteral("bt2(1)"));
@@ -332,13 +338,13 @@ void TestFailingDisk::unchangedDayAndMarksFailingTravelSilently()
 void TestFailingDisk::markFailingIsUndoneAndTravelProceeds()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     DayMarks saved{};
     saved[10] = kMarked;
     QVERIFY(records::WriteRecord(files, dir.file(kMarksFile), saved).ok());
     const QByteArray before = bytesOf(dir.file(kMarksFile));
-    FormHarness h(dir.path(), kStart);
-    MainForm& f = h.load();
+    MainForm& f = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     const int cell = cellOfDay(f, 20);
     {
         DiskFull full(h.files);
@@ -377,7 +383,7 @@ void TestFailingDisk::settingFailingIsUndone()
 {
     records::FileStore files;
     QFETCH(QString, item);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const QTemporaryDir elsewhere;
     const QString skinFile = elsewhere.path() + QStringLiteral("/blue.skn");
     QVERIFY(writeBitmap(dir.file(QStringLiteral("skin/blue.bmp")), QSize(449, 345), QColor(20, 40, 200)));
@@ -395,7 +401,7 @@ void TestFailingDisk::settingFailingIsUndone()
     saved.lastDay = 4;
     QVERIFY(records::WriteRecord(files, dir.file(kSettingsFile), saved).ok());
     const QByteArray before = bytesOf(dir.file(kSettingsFile));
-    FormHarness h(dir.path(), kStart);
+    FormHarness& h = m_window.prepare(kStart);
     h.services.nextFiles.enqueue(skinFile);
     MainForm& f = h.load();
     const QSize size = f.size();
@@ -423,13 +429,13 @@ void TestFailingDisk::settingFailingIsUndone()
 void TestFailingDisk::favouriteFailingIsUndone()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SiteList saved;
     saved[0] = {QStringLiteral("天気"), QStringLiteral("www.example.com")};
     QVERIFY(saveFavourites(files, dir.path(), saved).ok());
     const QByteArray before = bytesOf(dir.file(kFavouritesFile));
-    FormHarness h(dir.path(), kStart);
-    MainForm& f = h.load();
+    MainForm& f = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
 
     withSiteDialog(f, [&](SiteDialog& form1) {
         DiskFull full(h.files);
@@ -479,7 +485,7 @@ void TestFailingDisk::otherUnreadFilesAreKept()
     QFETCH(QString, file);
     QFETCH(QString, readFailed);
     const QString ioError = QStringLiteral("Input/output error");
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     const QString path = dir.file(file);
     DayMarks marks{};
     marks[10] = kMarked;
@@ -492,7 +498,7 @@ void TestFailingDisk::otherUnreadFilesAreKept()
     QVERIFY(saveFavourites(files, dir.path(), sites).ok());
     const QByteArray before = bytesOf(path);
 
-    FormHarness h(dir.path(), kStart);
+    FormHarness& h = m_window.prepare(kStart);
     h.files.failReadsOf(path);
     MainForm& f = h.load();
     verifyReported(h.services, readFailed, path, ioError);
