@@ -64,10 +64,10 @@ BuiltIn builtInColours()
     return {mainShows(form), dialogShows(form)};
 }
 
-// A program directory holding the blue and red skins' bitmaps and the normal
-// skin's, and skin files for them somewhere else.
+// The blue and red skins' bitmaps and the normal skin's written into a program
+// directory, and skin files for them somewhere else.
 struct SkinDirs {
-    SkinDirs()
+    explicit SkinDirs(const ProgramDir& programDir) : program(programDir)
     {
         writeBitmap(program.file(QStringLiteral("skin/blue.bmp")), kMainSize, kBlue);
         writeBitmap(program.file(QStringLiteral("skin/blue2.bmp")), kDialogSize, kPaleBlue);
@@ -80,7 +80,7 @@ struct SkinDirs {
     }
     QString skinFile(const QString& name) const { return elsewhere.path() + QLatin1Char('/') + name + ".skn"; }
 
-    ProgramDir program;
+    const ProgramDir& program;
     QTemporaryDir elsewhere;
 };
 
@@ -89,6 +89,9 @@ struct SkinDirs {
 class TestSkins : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
+
     void initTestCase();
 
     void openAppliesBothBitmapsFromTheSkinFolder();
@@ -110,6 +113,7 @@ private slots:
 
 private:
     BuiltIn m_builtIn;
+    WindowFixture m_window;
 };
 
 void TestSkins::initTestCase()
@@ -127,9 +131,9 @@ void TestSkins::initTestCase()
 
 void TestSkins::openAppliesBothBitmapsFromTheSkinFolder()
 {
-    SkinDirs dirs;
-    FormHarness h(dirs.program.path(), kStart);
-    MainForm& form = h.load();
+    SkinDirs dirs(m_window.dir());
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     openSkin(h, dirs.skinFile(QStringLiteral("blue")));
 
     QCOMPARE(h.services.fileFilters, QStringList{QStringLiteral("スキンデータ(*.skn)")});
@@ -142,9 +146,9 @@ void TestSkins::openAppliesBothBitmapsFromTheSkinFolder()
 
 void TestSkins::dialogKeepsTheSkinEachTimeItOpens()
 {
-    SkinDirs dirs;
-    FormHarness h(dirs.program.path(), kStart);
-    MainForm& form = h.load();
+    SkinDirs dirs(m_window.dir());
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QCOMPARE(dialogShows(form), m_builtIn.dialog);
     openSkin(h, dirs.skinFile(QStringLiteral("red")));
     QCOMPARE(dialogShows(form), kPink);
@@ -153,15 +157,14 @@ void TestSkins::dialogKeepsTheSkinEachTimeItOpens()
 
 void TestSkins::skinInForceAtTheNextStart()
 {
-    SkinDirs dirs;
+    SkinDirs dirs(m_window.dir());
     {
-        FormHarness h(dirs.program.path(), kStart);
-        MainForm& form = h.load();
+        MainForm& form = m_window.start(kStart);
+        FormHarness& h = m_window.harness();
         openSkin(h, dirs.skinFile(QStringLiteral("blue")));
         form.close();
     }
-    FormHarness again(dirs.program.path(), kStart);
-    MainForm& form = again.load();
+    MainForm& form = m_window.start(kStart);
     QCOMPARE(state(form).settings.useSkin, kFlagOn);
     QCOMPARE(mainShows(form), kBlue);
     QCOMPARE(dialogShows(form), kPaleBlue);
@@ -169,10 +172,10 @@ void TestSkins::skinInForceAtTheNextStart()
 
 void TestSkins::normalThenRestartReadsNoBitmap()
 {
-    SkinDirs dirs;
+    SkinDirs dirs(m_window.dir());
     {
-        FormHarness h(dirs.program.path(), kStart);
-        MainForm& form = h.load();
+        MainForm& form = m_window.start(kStart);
+        FormHarness& h = m_window.harness();
         openSkin(h, dirs.skinFile(QStringLiteral("blue")));
         ui(form).Nomal->trigger();
         QCOMPARE(state(form).settings.useSkin, kFlagOff);
@@ -183,8 +186,7 @@ void TestSkins::normalThenRestartReadsNoBitmap()
     }
     // skin/nomal.bmp and nomal2.bmp differ from the built-in faces: a start that
     // read them would show them.
-    FormHarness again(dirs.program.path(), kStart);
-    MainForm& form = again.load();
+    MainForm& form = m_window.start(kStart);
     QCOMPARE(state(form).settings.useSkin, kFlagOff);
     QCOMPARE(mainShows(form), m_builtIn.main);
     QCOMPARE(dialogShows(form), m_builtIn.dialog);
@@ -192,11 +194,11 @@ void TestSkins::normalThenRestartReadsNoBitmap()
 
 void TestSkins::normalWithoutItsFilesShowsTheBuiltInOnes()
 {
-    SkinDirs dirs;
+    SkinDirs dirs(m_window.dir());
     QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/nomal.bmp"))));
     QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/nomal2.bmp"))));
-    FormHarness h(dirs.program.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     openSkin(h, dirs.skinFile(QStringLiteral("red")));
     ui(form).Nomal->trigger();
     QCOMPARE(mainShows(form), m_builtIn.main);
@@ -206,9 +208,9 @@ void TestSkins::normalWithoutItsFilesShowsTheBuiltInOnes()
 
 void TestSkins::cancelChangesNothing()
 {
-    SkinDirs dirs;
-    FormHarness h(dirs.program.path(), kStart);
-    MainForm& form = h.load();
+    SkinDirs dirs(m_window.dir());
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     openSkin(h, dirs.skinFile(QStringLiteral("red")));
     const SettingsRecord before = state(form).settings;
 
@@ -243,7 +245,7 @@ void TestSkins::failuresKeepWhatWasDone()
     QFETCH(QString, mainBitmap);
     QFETCH(QString, dialogBitmap);
     QFETCH(bool, mainChanges);
-    SkinDirs dirs;
+    SkinDirs dirs(m_window.dir());
     // A bitmap beside the program that a base name with ".." would reach.
     QVERIFY(writeBitmap(dirs.program.file(QStringLiteral("outside.bmp")), kMainSize, kBlue));
     QFile text(dirs.program.file(QStringLiteral("skin/text.bmp")));
@@ -259,8 +261,8 @@ void TestSkins::failuresKeepWhatWasDone()
     if (!skinFile.isEmpty())
         QVERIFY(writeSkin(path, mainBitmap, dialogBitmap));
 
-    FormHarness h(dirs.program.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     openSkin(h, dirs.skinFile(QStringLiteral("red")));
     openSkin(h, path);
 
@@ -282,13 +284,13 @@ void TestSkins::unreadableSkinInForceAtStartUp_data()
 void TestSkins::unreadableSkinInForceAtStartUp()
 {
     QFETCH(QString, skinPath);
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     SettingsRecord s;
     s.useSkin = kFlagOn;
     s.skinPath = skinPath;
     QVERIFY(writeSettings(dir, s));
-    FormHarness h(dir.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QCOMPARE(mainShows(form), m_builtIn.main);
     QCOMPARE(dialogShows(form), m_builtIn.dialog);
     QVERIFY(h.services.messages.isEmpty());
@@ -297,13 +299,13 @@ void TestSkins::unreadableSkinInForceAtStartUp()
 
 void TestSkins::otherSizeIsDrawnFromTheTopLeft()
 {
-    SkinDirs dirs;
+    SkinDirs dirs(m_window.dir());
     QVERIFY(writeBitmap(dirs.program.file(QStringLiteral("skin/small.bmp")), QSize(100, 60), kBlue));
     QVERIFY(writeBitmap(dirs.program.file(QStringLiteral("skin/big2.bmp")), QSize(400, 400), kPaleBlue));
     const QString path = dirs.skinFile(QStringLiteral("odd"));
     QVERIFY(writeSkin(path, QStringLiteral("small"), QStringLiteral("big2")));
-    FormHarness h(dirs.program.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     openSkin(h, path);
 
     const QImage shown = form.grab().toImage();
@@ -319,13 +321,12 @@ void TestSkins::otherSizeIsDrawnFromTheTopLeft()
 // start-up, and kept for the rest of the run.
 void TestSkins::dialogBitmapIsDecodedWhenTheDialogFirstOpens()
 {
-    SkinDirs dirs;
+    SkinDirs dirs(m_window.dir());
     SettingsRecord s;
     s.useSkin = kFlagOn;
     s.skinPath = dirs.skinFile(QStringLiteral("blue"));
     QVERIFY(writeSettings(dirs.program, s));
-    FormHarness h(dirs.program.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
     QCOMPARE(mainShows(form), kBlue);
     const QString dialogBitmap = dirs.program.file(QStringLiteral("skin/blue2.bmp"));
     QVERIFY(writeBitmap(dialogBitmap, kDialogSize, kPink));
@@ -338,13 +339,13 @@ void TestSkins::dialogBitmapIsDecodedWhenTheDialogFirstOpens()
 // start-up, the built-in one.
 void TestSkins::dialogBitmapGoneBeforeTheDialogOpens()
 {
-    SkinDirs dirs;
+    SkinDirs dirs(m_window.dir());
     SettingsRecord s;
     s.useSkin = kFlagOn;
     s.skinPath = dirs.skinFile(QStringLiteral("blue"));
     QVERIFY(writeSettings(dirs.program, s));
-    FormHarness h(dirs.program.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/blue2.bmp"))));
     QCOMPARE(mainShows(form), kBlue);
     QCOMPARE(dialogShows(form), m_builtIn.dialog);
@@ -373,7 +374,7 @@ void TestSkins::specialBitmapsInForceAtStartUp()
     QFETCH(QString, dialogBitmap);
     QFETCH(bool, mainShown);
     QFETCH(bool, dialogShown);
-    SkinDirs dirs;
+    SkinDirs dirs(m_window.dir());
     QCOMPARE(::mkfifo(QFile::encodeName(dirs.program.file(QStringLiteral("skin/fifo.bmp"))).constData(), 0600), 0);
     QVERIFY(QFile::link(dirs.program.file(QStringLiteral("skin/blue.bmp")),
                         dirs.program.file(QStringLiteral("skin/linked.bmp"))));
@@ -385,8 +386,8 @@ void TestSkins::specialBitmapsInForceAtStartUp()
     s.skinPath = path;
     QVERIFY(writeSettings(dirs.program, s));
 
-    FormHarness h(dirs.program.path(), kStart);
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     QCOMPARE(mainShows(form), mainShown ? kBlue : m_builtIn.main);
     QCOMPARE(dialogShows(form), dialogShown ? kPaleBlue : m_builtIn.dialog);
     QVERIFY(h.services.messages.isEmpty());
@@ -397,7 +398,7 @@ void TestSkins::specialBitmapsInForceAtStartUp()
 // else from the skin folder installed with the program; the normal skin too.
 void TestSkins::installedLooksInTheUsersFolderThenTheShared()
 {
-    SkinDirs dirs;
+    SkinDirs dirs(m_window.dir());
     QTemporaryDir shared;
     QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/blue.bmp"))));
     QVERIFY(QFile::remove(dirs.program.file(QStringLiteral("skin/nomal2.bmp"))));
@@ -406,8 +407,8 @@ void TestSkins::installedLooksInTheUsersFolderThenTheShared()
     QVERIFY(writeBitmap(shared.filePath("nomal.bmp"), kMainSize, kSharedYellow));
     QVERIFY(writeBitmap(shared.filePath("nomal2.bmp"), kDialogSize, kSharedCyan));
 
-    FormHarness h(dirs.program.path(), kStart, shared.path());
-    MainForm& form = h.load();
+    MainForm& form = m_window.start(kStart, shared.path());
+    FormHarness& h = m_window.harness();
     openSkin(h, dirs.skinFile(QStringLiteral("blue")));
     QCOMPARE(mainShows(form), kSharedYellow);
     QCOMPARE(dialogShows(form), kPaleBlue); // the user's own blue2.bmp
