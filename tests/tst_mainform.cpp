@@ -33,6 +33,9 @@ DayRecord fixtureDay()
 class TestMainForm : public QObject {
     Q_OBJECT
 private slots:
+    void init() { m_window.init(); }
+    void cleanup() { m_window.cleanup(); }
+
     void controlsAreNamedAndPlaced_data();
     void controlsAreNamedAndPlaced();
     void startsOnToday();
@@ -43,6 +46,9 @@ private slots:
     void createsMissingDataDirectories();
     void userThatIsAFileIsReportedOnce();
     void failedSaveOfChangedDayAtCloseIsReported();
+
+private:
+    WindowFixture m_window;
 };
 
 void TestMainForm::controlsAreNamedAndPlaced_data()
@@ -76,8 +82,7 @@ void TestMainForm::controlsAreNamedAndPlaced()
     QFETCH(QRect, pixels);
     QFETCH(QString, toolTip);
 
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
+    FormHarness& h = m_window.prepare(kStart);
     auto* w = h.form->findChild<QWidget*>(name);
     QVERIFY2(w, qPrintable(name));
     QCOMPARE(w->geometry(), pixels);
@@ -86,9 +91,8 @@ void TestMainForm::controlsAreNamedAndPlaced()
 
 void TestMainForm::startsOnToday()
 {
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& f = h.load();
+    MainForm& f = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
 
     QCOMPARE(f.findChild<QLabel*>("lblYear")->text(), QStringLiteral("2000年"));
     QCOMPARE(f.findChild<QLabel*>("lblMonth")->text(), QStringLiteral("12月"));
@@ -129,8 +133,7 @@ void TestMainForm::fullSizeCentred()
 {
     QFETCH(QRect, area);
     QFETCH(QPoint, at);
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
+    FormHarness& h = m_window.prepare(kStart);
     h.services.screen = area;
     MainForm& f = h.load();
     QCOMPARE(f.size(), QSize(448, 345));
@@ -140,10 +143,9 @@ void TestMainForm::fullSizeCentred()
 void TestMainForm::listsTheDayAndShowsContent()
 {
     records::FileStore files;
-    ProgramDir dir;
+    const ProgramDir& dir = m_window.dir();
     QVERIFY(records::WriteRecord(files, dir.file("user/20001205"), fixtureDay()).ok());
-    FormHarness h(dir.path(), kStart);
-    MainForm& f = h.load();
+    MainForm& f = m_window.start(kStart);
 
     auto* list = f.findChild<QListWidget*>("sList");
     QCOMPARE(list->count(), 3);
@@ -161,9 +163,9 @@ void TestMainForm::listsTheDayAndShowsContent()
 void TestMainForm::closeWritesTheDayAndEnds()
 {
     records::FileStore files;
-    ProgramDir dir;
-    FormHarness h(dir.path(), kStart);
-    MainForm& f = h.load();
+    const ProgramDir& dir = m_window.dir();
+    MainForm& f = m_window.start(kStart);
+    FormHarness& h = m_window.harness();
     MainFormProbe::unsavedDay(f) = fixtureDay();
     f.close();
 
