@@ -1,6 +1,8 @@
 #include "app/MainForm.h"
 
 #include "icalendar/CalendarExport.h"
+#include "schedule/DayList.h"
+#include "widgets/ProgramTitle.h"
 
 #include <QAction>
 #include <QListWidget>
@@ -9,15 +11,8 @@
 
 namespace {
 
-const QString kMessageTitle = QStringLiteral("ZIzidoza");
 const QString kCalendarFilter = QStringLiteral("iCalendar ファイル (*.ics);;すべてのファイル (*)");
 const QString kSuggestedName = QStringLiteral("zizidoza.ics");
-
-// The texts of the calendar layer break lines with "\n"; messages take "\r\n".
-QString messageText(const QString& text)
-{
-    return QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-}
 
 } // namespace
 
@@ -36,7 +31,9 @@ void MainForm::calExportClicked()
         return;
     const ExportResult result = exportCalendar(*m_seams.files, m_seams.programDir, *path, std::nullopt,
                                                std::nullopt, m_seams.clock->now().toUTC());
-    m_seams.services->showMessage(this, messageText(result.message), kMessageTitle, MessageIcon::None);
+    // The calendar layer's texts break lines with "\n"; messages take "\r\n", as
+    // stored texts do.
+    m_seams.services->showMessage(this, toStoredText(result.message), kProgramTitle, MessageIcon::None);
 }
 
 void MainForm::calImportClicked()
@@ -51,7 +48,7 @@ void MainForm::calImportClicked()
         summary = importCalendar(ics);
     else
         summary.refusal = QStringLiteral("ファイルを読めません（%1: %2）。").arg(read.path(), read.reason());
-    m_seams.services->showMessage(this, messageText(summary.text()), kMessageTitle, MessageIcon::None);
+    m_seams.services->showMessage(this, toStoredText(summary.text()), kProgramTitle, MessageIcon::None);
 }
 
 // An import only appends entries: the line the user selected, and the content

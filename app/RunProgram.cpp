@@ -3,6 +3,7 @@
 #include "app/MainForm.h"
 #include "shell/ExitSignals.h"
 #include "shell/SingleInstance.h"
+#include "widgets/ProgramTitle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +18,7 @@ int runProgram(const ProgramLocation& location, Clock& clock, Services& services
         if (instance.heldElsewhere())
             services.showMessage(nullptr,
                                  QString::fromUtf8(kDirectoryInUseMessage).arg(QDir::toNativeSeparators(programDir)),
-                                 QStringLiteral("ZIzidoza"), MessageIcon::None);
+                                 kProgramTitle, MessageIcon::None);
         return 0;
     }
     ExitSignals exitSignals;
