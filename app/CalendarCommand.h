@@ -7,8 +7,8 @@
 // imports it into what it shows, and the command prints its answer.
 
 #include "records/FileStore.h"
-#include "shell/CommandLine.h"
-#include "shell/ProgramLocation.h"
+#include "shellrules/CommandLine.h"
+#include "shellrules/ProgramLocation.h"
 
 #include <QDate>
 #include <QString>

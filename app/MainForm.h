@@ -13,10 +13,10 @@
 #include "schedule/DayMarks.h"
 #include "schedule/DayRecord.h"
 #include "schedule/ReminderMinutes.h"
-#include "shell/SettingsRecord.h"
-#include "shell/Favourites.h"
+#include "shellrules/SettingsRecord.h"
+#include "shellrules/Favourites.h"
 #include "shell/SkinState.h"
-#include "shell/TrayIcon.h"
+#include "shellrules/TrayIcon.h"
 
 #include <QIcon>
 #include <QPixmap>
@@ -36,7 +36,7 @@ class QPlainTextEdit;
 class QTimer;
 
 struct MainFormSeams {
-    QString programDir;    // the directory holding the data (shell/ProgramLocation.h)
+    QString programDir;    // the directory holding the data (shellrules/ProgramLocation.h)
     Clock* clock = nullptr;
     Services* services = nullptr;
     records::FileStore* files = nullptr; // every read and write of a data file goes through it
@@ -265,7 +265,7 @@ private:
     // releases over a control are the control's.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
-    // Tray notifications (shell/TrayIcon.h) arrive as events of their own.
+    // Tray notifications (shellrules/TrayIcon.h) arrive as events of their own.
     bool event(QEvent* event) override;
     bool onBackground(const QPointF& position) const;
 

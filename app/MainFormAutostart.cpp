@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "shell/Autostart.h"
+#include "shellrules/Autostart.h"
 
 #include <QAction>
 #include <QCoreApplication>

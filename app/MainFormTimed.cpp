@@ -5,7 +5,7 @@
 #include "schedule/PreviousDay.h"
 #include "schedule/Reminders.h"
 #include "schedule/StartupNotice.h"
-#include "shell/Settings.h"
+#include "shellrules/Settings.h"
 
 #include <QAction>
 #include <QCursor>

@@ -4,7 +4,7 @@
 // and the requests to end that come from outside the window.
 
 #include "records/FileStore.h"
-#include "shell/ProgramLocation.h"
+#include "shellrules/ProgramLocation.h"
 #include "widgets/Services.h"
 
 #include <QString>

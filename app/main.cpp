@@ -2,9 +2,9 @@
 #include "app/DesktopServices.h"
 #include "app/RunProgram.h"
 #include "records/FileStore.h"
-#include "shell/CommandLine.h"
-#include "shell/PlatformChoice.h"
-#include "shell/ProgramLocation.h"
+#include "shellrules/CommandLine.h"
+#include "shellrules/PlatformChoice.h"
+#include "shellrules/ProgramLocation.h"
 #include "shell/ToolkitTranslation.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 
 #include "schedule/DayMarks.h"
 #include "schedule/DayRecord.h"
-#include "shell/Favourites.h"
-#include "shell/SettingsRecord.h"
-#include "shell/Skins.h"
+#include "shellrules/Favourites.h"
+#include "shellrules/SettingsRecord.h"
+#include "shellrules/Skins.h"
 
 namespace storedfiles {
 

@@ -6,7 +6,7 @@
 // and is modal. Its object name is "Form1", the name the program has always
 // given it.
 
-#include "shell/Favourites.h"
+#include "shellrules/Favourites.h"
 
 #include <QDialog>
 #include <QPixmap>

@@ -4,7 +4,7 @@
 // a skin is only checked when the skin is applied and decoded when the dialog
 // first needs it, so that a start with a skin in force decodes one bitmap.
 
-#include "shell/Skins.h"
+#include "shellrules/Skins.h"
 
 #include <QPixmap>
 #include <QString>

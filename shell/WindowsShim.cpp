@@ -1,6 +1,6 @@
 #include "shell/WindowsShim.h"
 
-#include "shell/SiteAddress.h"
+#include "shellrules/SiteAddress.h"
 
 #include <QCoreApplication>
 #include <QCursor>

@@ -16,7 +16,7 @@
 // Only what the program uses is there; other values do nothing.
 
 #include "widgets/Services.h"
-#include "shell/TrayIcon.h"
+#include "shellrules/TrayIcon.h"
 
 #include <QString>
 
@@ -104,7 +104,7 @@ bool hasSystemTray();
 // Test seam: answers hasSystemTray() while set; std::nullopt asks the desktop.
 void setSystemTrayForTesting(std::optional<bool> available);
 
-// "open" of a web address (shell/SiteAddress.h) hands it to `shell`'s browser and
+// "open" of a web address (shellrules/SiteAddress.h) hands it to `shell`'s browser and
 // returns kShellExecuteOpened; any other operation or file opens nothing and
 // returns kShellExecuteNotFound. The browser places its own window, so
 // `showCommand` is not used, nor are `parameters` and `directory`.

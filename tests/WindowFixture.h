@@ -11,7 +11,7 @@
 
 #include "app/MainForm.h"
 #include "app/MonthGrid.h"
-#include "shell/Settings.h"
+#include "shellrules/Settings.h"
 #include "shell/SiteDialog.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/Services.h"

@@ -4,8 +4,8 @@
 
 #include "WindowFixture.h"
 
-#include "shell/Autostart.h"
-#include "shell/Settings.h"
+#include "shellrules/Autostart.h"
+#include "shellrules/Settings.h"
 
 #include <QAction>
 #include <QCoreApplication>

@@ -11,9 +11,9 @@
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayMarks.h"
-#include "shell/Favourites.h"
-#include "shell/Settings.h"
-#include "shell/Skins.h"
+#include "shellrules/Favourites.h"
+#include "shellrules/Settings.h"
+#include "shellrules/Skins.h"
 
 #include <QDir>
 #include <QElapsedTimer>

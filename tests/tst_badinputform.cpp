@@ -9,8 +9,8 @@
 #include "records/RecordFile.h"
 #include "schedule/DayList.h"
 #include "schedule/DayMarks.h"
-#include "shell/Favourites.h"
-#include "shell/Skins.h"
+#include "shellrules/Favourites.h"
+#include "shellrules/Skins.h"
 
 #include <QAction>
 #include <QElapsedTimer>

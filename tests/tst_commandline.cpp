@@ -3,7 +3,7 @@
 // iCalendar commands run on the program directory of the executable, with no
 // display, and end with the status promised.
 
-#include "shell/CommandLine.h"
+#include "shellrules/CommandLine.h"
 
 #include <QDir>
 #include <QFile>

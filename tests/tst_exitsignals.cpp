@@ -11,7 +11,7 @@
 #include "schedule/DayFile.h"
 #include "schedule/DayMarks.h"
 #include "shell/ExitSignals.h"
-#include "shell/Settings.h"
+#include "shellrules/Settings.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>

@@ -11,10 +11,10 @@
 #include "records/FileStore.h"
 #include "records/RecordFile.h"
 #include "schedule/DayMarks.h"
-#include "shell/Favourites.h"
+#include "shellrules/Favourites.h"
 #include "shell/SiteDialog.h"
-#include "shell/Settings.h"
-#include "shell/Skins.h"
+#include "shellrules/Settings.h"
+#include "shellrules/Skins.h"
 
 #include <QAction>
 #include <QDir>

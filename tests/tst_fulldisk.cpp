@@ -10,8 +10,8 @@
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
 #include "schedule/DayMarks.h"
-#include "shell/Favourites.h"
-#include "shell/Settings.h"
+#include "shellrules/Favourites.h"
+#include "shellrules/Settings.h"
 
 #include <QDir>
 #include <QFile>

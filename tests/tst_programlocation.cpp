@@ -1,7 +1,7 @@
 // Where the program keeps its data: the executable's folder when portable, the
 // user's data folder when installed under a prefix that has share/zizidoza/.
 
-#include "shell/ProgramLocation.h"
+#include "shellrules/ProgramLocation.h"
 
 #include <QDir>
 #include <QFile>

@@ -13,7 +13,7 @@
 #include "widgets/ClickLabel.h"
 #include "records/RecordFile.h"
 #include "schedule/DayMarks.h"
-#include "shell/Favourites.h"
+#include "shellrules/Favourites.h"
 
 #include <QAction>
 #include <QListWidget>

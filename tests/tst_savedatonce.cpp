@@ -12,9 +12,9 @@
 #include "schedule/DayFile.h"
 #include "schedule/DayMarks.h"
 #include "schedule/EntryEditing.h"
-#include "shell/Favourites.h"
+#include "shellrules/Favourites.h"
 #include "shell/SiteDialog.h"
-#include "shell/Skins.h"
+#include "shellrules/Skins.h"
 
 #include <QAction>
 #include <QLineEdit>

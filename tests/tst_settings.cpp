@@ -1,6 +1,6 @@
 // The settings file: reading from cleared, the bytes written, the flag rules.
 
-#include "shell/Settings.h"
+#include "shellrules/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,11 +3,11 @@
 // browser, skin bitmap paths and skin files, and the platform asked for.
 
 #include "records/RecordFile.h"
-#include "shell/Favourites.h"
-#include "shell/PlatformChoice.h"
-#include "shell/SiteAddress.h"
-#include "shell/Skins.h"
-#include "shell/TrayIcon.h"
+#include "shellrules/Favourites.h"
+#include "shellrules/PlatformChoice.h"
+#include "shellrules/SiteAddress.h"
+#include "shellrules/Skins.h"
+#include "shellrules/TrayIcon.h"
 
 #include <QDir>
 #include <QFile>

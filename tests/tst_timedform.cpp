@@ -8,7 +8,7 @@
 #include "records/FileStore.h"
 #include "records/RecordFile.h"
 #include "schedule/ReminderMinutes.h"
-#include "shell/Settings.h"
+#include "shellrules/Settings.h"
 
 #include <QAction>
 #include <QCursor>

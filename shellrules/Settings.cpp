@@ -1,4 +1,4 @@
-#include "shell/Settings.h"
+#include "shellrules/Settings.h"
 
 #include "records/RecordFile.h"
 

@@ -1,4 +1,4 @@
-#include "shell/Skins.h"
+#include "shellrules/Skins.h"
 
 #include "records/RecordFile.h"
 

@@ -1,4 +1,4 @@
-#include "shell/ProgramLocation.h"
+#include "shellrules/ProgramLocation.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "shell/SiteAddress.h"
+#include "shellrules/SiteAddress.h"
 
 #include <QRegularExpression>
 

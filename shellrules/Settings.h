@@ -2,11 +2,11 @@
 // The settings file and the rules of its flags.
 //
 // The settings live in "VAz.dat" in the program directory, read once at
-// start-up and written once at exit (shell/SettingsRecord.h has the layout).
+// start-up and written once at exit (shellrules/SettingsRecord.h has the layout).
 
 #include "records/FileStore.h"
 #include "records/Status.h"
-#include "shell/SettingsRecord.h"
+#include "shellrules/SettingsRecord.h"
 
 #include <QDate>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "shell/Favourites.h"
+#include "shellrules/Favourites.h"
 
 #include "records/Cp932.h"
 #include "records/RecordFile.h"

@@ -1,4 +1,4 @@
-#include "shell/PlatformChoice.h"
+#include "shellrules/PlatformChoice.h"
 
 #include <QtGlobal>
 

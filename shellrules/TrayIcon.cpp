@@ -1,4 +1,4 @@
-#include "shell/TrayIcon.h"
+#include "shellrules/TrayIcon.h"
 
 #include "records/Cp932.h"
 

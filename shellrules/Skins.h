@@ -43,7 +43,7 @@ inline constexpr char kSkinFileFilter[] = "スキンデータ(*.skn)";
 records::Status readSkinFile(const records::FileStore& files, const QString& path, SkinRecord& skin);
 
 // The folders a base name is looked up in, in this order. `sharedSkinDir` is
-// empty in the portable layout (shell/ProgramLocation.h).
+// empty in the portable layout (shellrules/ProgramLocation.h).
 struct SkinFolders {
     QString programDir;
     QString sharedSkinDir;

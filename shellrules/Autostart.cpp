@@ -1,4 +1,4 @@
-#include "shell/Autostart.h"
+#include "shellrules/Autostart.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "shell/CommandLine.h"
+#include "shellrules/CommandLine.h"
 
 #include <QCommandLineParser>
 #include <QRegularExpression>
