@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QScreen>
+#include <QSystemTrayIcon>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,11 @@ QRect DesktopServices::screenArea() const
 {
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+bool DesktopServices::hasSystemTray() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
 void DesktopServices::endProcess()

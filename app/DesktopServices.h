@@ -16,5 +16,6 @@ public:
                                             const QString& defaultSuffix) override;
     bool openUrl(const QUrl& url) override;
     QRect screenArea() const override;
+    bool hasSystemTray() const override;
     void endProcess() override;
 };

@@ -117,7 +117,7 @@ void MainForm::TReleased()
 void MainForm::MiniReleased()
 {
     Hukki->setEnabled(true);
-    if (win::hasSystemTray())
+    if (m_seams.services->hasSystemTray())
         hide();
     else
         showMinimized();

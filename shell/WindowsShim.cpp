@@ -112,8 +112,6 @@ void applyRecord(QSystemTrayIcon* icon, const NotifyIconData& data)
     }
 }
 
-std::optional<bool> g_systemTrayForTesting;
-
 } // namespace
 
 LONG GetWindowLongA(HWND window, int index)
@@ -217,18 +215,6 @@ QSystemTrayIcon* trayIconOf(HWND window, quint32 id)
     if (!window)
         return nullptr;
     return window->findChild<QSystemTrayIcon*>(trayIconName(id), Qt::FindDirectChildrenOnly);
-}
-
-bool hasSystemTray()
-{
-    if (g_systemTrayForTesting)
-        return *g_systemTrayForTesting;
-    return QSystemTrayIcon::isSystemTrayAvailable();
-}
-
-void setSystemTrayForTesting(std::optional<bool> available)
-{
-    g_systemTrayForTesting = available;
 }
 
 LRESULT ShellExecuteA(HWND, const QString& operation, const QString& file, const QString&, const QString&, int,

@@ -98,12 +98,6 @@ void setTrayMenu(HWND window, quint32 id, QMenu* menu);
 // The tray icon of (window, id), or nullptr.
 QSystemTrayIcon* trayIconOf(HWND window, quint32 id);
 
-// Whether the desktop shows tray icons, so that a window hidden into the tray
-// can be found again.
-bool hasSystemTray();
-// Test seam: answers hasSystemTray() while set; std::nullopt asks the desktop.
-void setSystemTrayForTesting(std::optional<bool> available);
-
 // "open" of a web address (shellrules/SiteAddress.h) hands it to `shell`'s browser and
 // returns kShellExecuteOpened; any other operation or file opens nothing and
 // returns kShellExecuteNotFound. The browser places its own window, so

@@ -83,6 +83,7 @@ public:
         return true;
     }
     QRect screenArea() const override { return screen; }
+    bool hasSystemTray() const override { return systemTray; }
     void endProcess() override { ++ended; }
 
     QList<RecordedMessage> messages;
@@ -92,6 +93,7 @@ public:
     QStringList suggestedNames; // offered by the file-save dialog
     QList<QUrl> openedUrls;
     QRect screen{0, 0, 1024, 768};
+    bool systemTray = false; // a desktop without tray icons, as the offscreen platform is
     int ended = 0;
 };
 

@@ -60,6 +60,7 @@ public:
     }
     bool openUrl(const QUrl&) override { return false; }
     QRect screenArea() const override { return {0, 0, 1024, 768}; }
+    bool hasSystemTray() const override { return false; }
     void endProcess() override
     {
         std::fflush(nullptr);

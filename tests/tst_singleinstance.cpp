@@ -174,12 +174,12 @@ void TestSingleInstance::socketLeftBehindIsReplaced()
 
 void TestSingleInstance::firstWindowComesForward()
 {
-    win::setSystemTrayForTesting(true);
     QTemporaryDir runtime;
     ProgramDir dir;
     SingleInstance first(dir.path(), runtime.path());
     QVERIFY(first.claim());
     FormHarness h(dir.path(), kStart);
+    h.services.systemTray = true;
     MainForm& form = h.load();
     connect(&first, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
     QTest::mouseClick(form.findChild<QWidget*>(QStringLiteral("Mini")), Qt::LeftButton);
@@ -188,7 +188,6 @@ void TestSingleInstance::firstWindowComesForward()
     SingleInstance second(dir.path(), runtime.path());
     QVERIFY(!second.claim());
     QVERIFY(waitFor([&] { return form.isVisible(); }, 5000));
-    win::setSystemTrayForTesting(std::nullopt);
 }
 
 void TestSingleInstance::secondStartOfTheProgramExitsTouchingNothing()

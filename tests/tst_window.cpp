@@ -98,7 +98,6 @@ private:
 void TestWindow::cleanup()
 {
     m_window.cleanup();
-    win::setSystemTrayForTesting(std::nullopt);
 }
 
 void TestWindow::toggleFrameFlipsTheStyle()
@@ -224,8 +223,8 @@ void TestWindow::trayNotifications()
 {
     QFETCH(int, message);
     QFETCH(bool, shows);
-    win::setSystemTrayForTesting(true);
     MainForm& form = m_window.start(kStart);
+    m_window.harness().services.systemTray = true;
     FormHarness& h = m_window.harness();
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isHidden());
@@ -238,8 +237,8 @@ void TestWindow::trayNotifications()
 
 void TestWindow::miniThenTrayClick()
 {
-    win::setSystemTrayForTesting(true);
     MainForm& form = m_window.start(kStart);
+    m_window.harness().services.systemTray = true;
     form.move(100, 50);
 
     release(form, QStringLiteral("Mini"));
@@ -259,8 +258,8 @@ void TestWindow::miniThenTrayClick()
 
 void TestWindow::miniWithoutTrayMinimises()
 {
-    win::setSystemTrayForTesting(false);
     MainForm& form = m_window.start(kStart);
+    m_window.harness().services.systemTray = false;
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isVisible());
     QVERIFY(form.windowState().testFlag(Qt::WindowMinimized));
@@ -273,8 +272,8 @@ void TestWindow::miniWithoutTrayMinimises()
 
 void TestWindow::hukkiShowsTheWindow()
 {
-    win::setSystemTrayForTesting(true);
     MainForm& form = m_window.start(kStart);
+    m_window.harness().services.systemTray = true;
     release(form, QStringLiteral("Mini"));
     QVERIFY(form.isHidden());
     ui(form).Hukki->trigger();

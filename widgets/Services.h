@@ -44,6 +44,10 @@ public:
     // of the desktop's coordinates, its offset included: where windows centre.
     virtual QRect screenArea() const = 0;
 
+    // Whether the desktop shows tray icons, so that a window hidden into the
+    // tray can be found again.
+    virtual bool hasSystemTray() const = 0;
+
     // Ends the process at once: no window is asked to close, no event runs after.
     virtual void endProcess() = 0;
 };
