@@ -87,18 +87,15 @@ void MainForm::writeSettings()
         writeSettingsFile(*m_seams.files, m_seams.programDir, settings);
 }
 
+// A choice whose save failed is told, then undone: the menu's marks show the
+// settings the file holds, as a failed add or mark leaves the day and the month.
 bool MainForm::saveSettingsChoice()
 {
-    if (settings == m_settingsOnDisk)
+    if (saveIfChanged(settings, m_settingsOnDisk, QStringLiteral("設定を保存できませんでした。"),
+                      [this] { return writeSettingsFile(*m_seams.files, m_seams.programDir, settings); }))
         return true;
-    const records::Status status = writeSettingsFile(*m_seams.files, m_seams.programDir, settings);
-    if (status) {
-        m_settingsOnDisk = settings;
-        return true;
-    }
     settings = m_settingsOnDisk;
     showSettingMarks();
-    reportFileFailure(QStringLiteral("設定を保存できませんでした。"), status.path(), status.reason());
     return false;
 }
 
