@@ -83,6 +83,8 @@ private slots:
     void timeOfDay();
     void refusalOrder_data();
     void refusalOrder();
+    void refusalKeepsTheDayAndSaysWhy_data();
+    void refusalKeepsTheDayAndSaysWhy();
     void charactersOutsideCp932Refused_data();
     void charactersOutsideCp932Refused();
     void refusalMessages();
@@ -427,6 +429,52 @@ void TestEditing::refusalOrder()
     QCOMPARE(r, before);
 }
 
+// Each refusal alone, with the message the window shows for it.
+void TestEditing::refusalKeepsTheDayAndSaysWhy_data()
+{
+    QTest::addColumn<int>("entriesBefore");
+    QTest::addColumn<EntryInput>("input");
+    QTest::addColumn<AddResult>("result");
+    QTest::addColumn<QString>("message");
+
+    const QString tree = QString::fromUtf16(u"\U0001F384");
+    const QString ask = QStringLiteral("\r\n別の文字に置き換えてください。");
+    QTest::newRow("no heading") << 0 << EntryInput{"11", "22", "", "内容"} << AddResult::NoHeading
+                                << kNoHeadingMessage;
+    QTest::newRow("thirty entries") << 30 << EntryInput{"11", "22", "三十一", "内容"} << AddResult::Full
+                                    << kFullMessage;
+    QTest::newRow("thirty entries, no heading") << 30 << EntryInput{"11", "22", "", ""} << AddResult::Full
+                                                << kFullMessage;
+    QTest::newRow("content too long")
+        << 1 << EntryInput{"11", "22", "長い", QString(40000, QChar(u'漢'))} << AddResult::ContentTooLong
+        << QStringLiteral("内容が長すぎて登録できません。\r\n"
+                          "内容は半角で65535文字、全角で32767文字まで登録できます（改行は半角2文字に数えます）。");
+    QTest::newRow("hour and minute out of range") << 1 << EntryInput{"25", "75", "会議", "内容"}
+                                                  << AddResult::NotATime << kNotATimeMessage;
+    QTest::newRow("heading outside code page 932")
+        << 1 << EntryInput{"11", "22", tree, "内容"} << AddResult::HeadingOutsideCp932
+        << QStringLiteral("見出しに保存できない文字があります：「%1」").arg(tree) + ask;
+    QTest::newRow("content outside code page 932")
+        << 1 << EntryInput{"11", "22", "会議", QStringLiteral("行\n") + tree} << AddResult::ContentOutsideCp932
+        << QStringLiteral("内容に保存できない文字があります：「%1」").arg(tree) + ask;
+}
+
+void TestEditing::refusalKeepsTheDayAndSaysWhy()
+{
+    QFETCH(int, entriesBefore);
+    QFETCH(EntryInput, input);
+    QFETCH(AddResult, result);
+    QFETCH(QString, message);
+
+    DayRecord r;
+    for (int i = 0; i < entriesBefore; ++i)
+        QCOMPARE(addEntry(r, entry(QStringLiteral("E%1").arg(i))), AddResult::Added);
+    const DayRecord before = r;
+    QCOMPARE(addEntry(r, input), result);
+    QCOMPARE(r, before);
+    QCOMPARE(addRefusalMessage(result, input), message);
+}
+
 void TestEditing::charactersOutsideCp932Refused_data()
 {
     QTest::addColumn<QString>("title");
@@ -537,16 +585,11 @@ void TestEditing::command1RefusalsKeepFields_data()
     QTest::addColumn<QString>("content");
     QTest::addColumn<QString>("message");
 
+    // Each refusal and its message are tested at the rule (refusalKeepsTheDayAndSaysWhy).
+    // Here, one refusal that comes from the day the window holds, and one from
+    // what was typed, named in the message the window shows.
     const QString tree = QString::fromUtf16(u"\U0001F384");
-    QTest::newRow("no heading") << 0 << "11" << "22" << "" << "内容" << kNoHeadingMessage;
     QTest::newRow("thirty entries") << 30 << "11" << "22" << "三十一" << "内容" << kFullMessage;
-    QTest::newRow("thirty entries, no heading") << 30 << "11" << "22" << "" << "" << kFullMessage;
-    QTest::newRow("content too long") << 1 << "11" << "22" << "長い" << QString(40000, QChar(u'漢'))
-                                      << addRefusalMessage(AddResult::ContentTooLong, {});
-    QTest::newRow("hour and minute out of range") << 1 << "25" << "75" << "会議" << "内容" << kNotATimeMessage;
-    QTest::newRow("heading outside code page 932")
-        << 1 << "11" << "22" << tree << "内容"
-        << QStringLiteral("見出しに保存できない文字があります：「%1」\r\n別の文字に置き換えてください。").arg(tree);
     QTest::newRow("content outside code page 932")
         << 1 << "11" << "22" << "会議" << QStringLiteral("行\n") + tree
         << QStringLiteral("内容に保存できない文字があります：「%1」\r\n別の文字に置き換えてください。").arg(tree);

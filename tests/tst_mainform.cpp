@@ -5,6 +5,7 @@
 
 #include "widgets/ClickLabel.h"
 #include "widgets/OutlineBox.h"
+#include "widgets/WindowGeometry.h"
 #include "records/RecordFile.h"
 
 #include <QLabel>
@@ -39,6 +40,8 @@ private slots:
     void controlsAreNamedAndPlaced_data();
     void controlsAreNamedAndPlaced();
     void startsOnToday();
+    void centredTopLeft_data();
+    void centredTopLeft();
     void fullSizeCentred_data();
     void fullSizeCentred();
     void listsTheDayAndShowsContent();
@@ -118,14 +121,36 @@ void TestMainForm::startsOnToday()
 }
 
 // Centred on the primary screen's available area, wherever the desktop puts it.
+void TestMainForm::centredTopLeft_data()
+{
+    QTest::addColumn<QRect>("area");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QPoint>("at");
+    const QSize full(448, 345);
+    // (1024 - 448) / 2, (768 - 345) / 2 rounded
+    QTest::newRow("screen at 0, 0") << QRect(0, 0, 1024, 768) << full << QPoint(288, 212);
+    QTest::newRow("panel along the top") << QRect(0, 32, 1024, 736) << full << QPoint(288, 32 + 196);
+    QTest::newRow("primary right of another") << QRect(1920, 0, 1280, 1024) << full << QPoint(1920 + 416, 340);
+    QTest::newRow("primary left of and above")
+        << QRect(-1280, -1024, 1280, 1024) << full << QPoint(-1280 + 416, -1024 + 340);
+    QTest::newRow("window larger than the area") << QRect(100, 50, 400, 300) << QSize(448, 346) << QPoint(76, 27);
+}
+
+void TestMainForm::centredTopLeft()
+{
+    QFETCH(QRect, area);
+    QFETCH(QSize, window);
+    QFETCH(QPoint, at);
+    QCOMPARE(::centredTopLeft(area, window), at);
+}
+
+// The window takes the area from the desktop when it starts; where it lands for
+// each area is the rule's (centredTopLeft). This area is away from 0, 0 and
+// needs its halves rounded.
 void TestMainForm::fullSizeCentred_data()
 {
     QTest::addColumn<QRect>("area");
     QTest::addColumn<QPoint>("at");
-    // (1024 - 448) / 2, (768 - 345) / 2 rounded
-    QTest::newRow("screen at 0, 0") << QRect(0, 0, 1024, 768) << QPoint(288, 212);
-    QTest::newRow("panel along the top") << QRect(0, 32, 1024, 736) << QPoint(288, 32 + 196);
-    QTest::newRow("primary right of another") << QRect(1920, 0, 1280, 1024) << QPoint(1920 + 416, 340);
     QTest::newRow("primary left of and above") << QRect(-1280, -1024, 1280, 1024) << QPoint(-1280 + 416, -1024 + 340);
 }
 

@@ -80,8 +80,8 @@ private slots:
     void januaryBackStaysButSavesAndReloads();
     void decemberForwardReachesNextJanuary();
     void yearBackAtTwoThousandReloads();
-    void yearButtonsMoveAndStop_data();
-    void yearButtonsMoveAndStop();
+    void yearButtonsMove_data();
+    void yearButtonsMove();
     void setBackClockKeepsGoingBack();
     void decemberNineThousandNineHundredNinetyNineStays();
     void anyButtonMoves_data();
@@ -230,20 +230,19 @@ void TestNavigation::yearBackAtTwoThousandReloads()
     QCOMPARE(listed(form), QStringList{entryLine(QStringLiteral("春"))});
 }
 
-void TestNavigation::yearButtonsMoveAndStop_data()
+void TestNavigation::yearButtonsMove_data()
 {
     QTest::addColumn<int>("startYear");
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("year");
 
+    // One row per button; where the year stops is the rule's (stepYear), and the
+    // window at a stop is yearBackAtTwoThousandReloads.
     QTest::newRow("back") << 2010 << "bt1(0)" << 2009;
     QTest::newRow("forward") << 2010 << "bt1(1)" << 2011;
-    QTest::newRow("forward at 9999") << 9999 << "bt1(1)" << 9999;
-    QTest::newRow("back before 2000") << 1999 << "bt1(0)" << 1999;
-    QTest::newRow("forward before 2000") << 1999 << "bt1(1)" << 2000;
 }
 
-void TestNavigation::yearButtonsMoveAndStop()
+void TestNavigation::yearButtonsMove()
 {
     QFETCH(int, startYear);
     QFETCH(QString, button);
