@@ -251,8 +251,8 @@ void TestBadInputForm::hostileSkins()
     QVERIFY(writeBitmap(place.file(QStringLiteral("skin/red.bmp")), kMainSize, kRed));
     QVERIFY(writeBitmap(place.file(QStringLiteral("skin/red2.bmp")), QSize(178, 177), kRed));
     // Blue bitmaps wherever the escaping base name could reach.
-    for (const QString& path : {place.file(QStringLiteral("outside.bmp")), place.root.path() + QStringLiteral("/outside.bmp")})
-        QVERIFY(writeBitmap(path, kMainSize, kBlue));
+    QVERIFY(writeBitmap(place.file(QStringLiteral("outside.bmp")), kMainSize, kBlue));
+    QVERIFY(writeBitmap(place.root.path() + QStringLiteral("/outside.bmp"), kMainSize, kBlue));
     QVERIFY(writeBytes(place.file(QStringLiteral("skin/text.bmp")), "BM but not a bitmap at all"));
     QVERIFY(writeBytes(place.file(QStringLiteral("skin/huge24.bmp")), hugeBitmapHeader(24)));
     QVERIFY(writeBytes(place.file(QStringLiteral("skin/huge1.bmp")), hugeBitmapHeader(1)));

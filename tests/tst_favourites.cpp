@@ -256,6 +256,8 @@ void TestFavourites::charactersOutsideCp932AreRefused()
     const QString tree = QString::fromUtf16(u"\U0001F384");
     const QString name = tree + QStringLiteral("の店");
     const QString url = QStringLiteral("www.example.com");
+    const QString refusal = QStringLiteral("サイト名に保存できない文字があります：「") + tree +
+                            QStringLiteral("」\r\n別の文字に置き換えてください。");
 
     const ProgramDir& dir = m_window.dir();
     SiteList list;
@@ -269,9 +271,7 @@ void TestFavourites::charactersOutsideCp932AreRefused()
         click(d.Command1);
         QVERIFY(d.isVisible());
         QCOMPARE(h.services.messages.size(), 1);
-        QCOMPARE(h.services.messages[0].text, QStringLiteral("サイト名に保存できない文字があります：「%1」"
-                                                             "\r\n別の文字に置き換えてください。")
-                                                  .arg(tree));
+        QCOMPARE(h.services.messages[0].text, refusal);
         QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
         QCOMPARE(d.SiteName->text(), name);
         QCOMPARE(d.Urt->text(), url);
