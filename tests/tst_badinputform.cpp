@@ -1,5 +1,5 @@
-// Bad input met by the whole program: damaged data files at start-up, favourite
-// addresses of every scheme, and hostile skins. For each: no crash, no hang, no
+// Bad input met by the whole program: damaged data files at start-up, a favourite
+// address that is a program, and hostile skins. For each: no crash, no hang, no
 // message about a file that was in fact read, no program started (the only way
 // out is the browser, and only for web addresses), and nothing written outside
 // the program directory.
@@ -144,8 +144,7 @@ class TestBadInputForm : public QObject {
 private slots:
     void startsOnDamagedFiles_data();
     void startsOnDamagedFiles();
-    void favouriteAddresses_data();
-    void favouriteAddresses();
+    void programAsFavouriteAddressIsRefused();
     void hostileSkins_data();
     void hostileSkins();
     void linkedDataFilesAreReadNeverWritten();
@@ -208,43 +207,15 @@ void TestBadInputForm::startsOnDamagedFiles()
     QCOMPARE(place.besideTheProgram(), beside);
 }
 
-void TestBadInputForm::favouriteAddresses_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("opened"); // empty: nothing handed to the browser
-
-    QTest::newRow("http") << "http://example.com/a" << "http://example.com/a";
-    QTest::newRow("https with query") << "https://example.com/a?b=c#d" << "https://example.com/a?b=c#d";
-    QTest::newRow("capital scheme") << "HTTPS://EXAMPLE.COM/" << "https://example.com/";
-    QTest::newRow("bare") << "www.example.com" << "http://www.example.com";
-    QTest::newRow("bare with port and path") << "example.com:8080/x" << "http://example.com:8080/x";
-    QTest::newRow("spaces around") << "  https://example.com/  " << "https://example.com/";
-    // A bare name with a dot is a host name: the browser gets it, nothing runs it.
-    QTest::newRow("program-like bare name") << "calc.exe" << "http://calc.exe";
-
-    const char* refused[] = {
-        "file:///etc/passwd", "javascript:alert(1)", "vbscript:msgbox(1)", "data:text/html,<b>x</b>",
-        "ftp://example.com/", "sftp://example.com/", "ssh://example.com", "telnet://example.com",
-        "smb://server/share", "nfs://server/x", "mailto:a@example.com", "tel:+81312345678",
-        "sms:123", "news:comp.lang", "irc://irc.example.com", "ldap://example.com",
-        "about:blank", "chrome://settings", "resource://x", "view-source:http://example.com",
-        "jar:file:///x!/y", "steam://run/1", "ms-settings:", "shell:startup", "x-man-page://ls",
-        "zoommtg://example.com", "http:", "http://", "https:example.com", "http:///path",
-        "/usr/bin/xterm", "./run.sh", "../../bin/sh", "~/bin/x", "C:\\Windows\\System32\\calc.exe",
-        "\\\\server\\share", "-e", "xterm -e sh", "%SystemRoot%\\notepad.exe", "", "   ",
-    };
-    for (const char* address : refused)
-        QTest::addRow("refused %s", address) << QString::fromLatin1(address) << QString();
-}
-
-void TestBadInputForm::favouriteAddresses()
+// A program's path as a favourite's address reaches neither the browser nor
+// anything else. Which addresses of every scheme are refused is the address
+// rule's table (tst_shellrules); one handed over is in tst_favourites.
+void TestBadInputForm::programAsFavouriteAddressIsRefused()
 {
     records::FileStore files;
-    QFETCH(QString, address);
-    QFETCH(QString, opened);
     Place place;
     SiteList sites;
-    sites[3] = {QStringLiteral("試し"), address};
+    sites[3] = {QStringLiteral("試し"), QStringLiteral("/usr/bin/xterm")};
     QVERIFY(saveFavourites(files, place.program, sites).ok());
     const TreeSnapshot beside = place.besideTheProgram();
 
@@ -253,10 +224,7 @@ void TestBadInputForm::favouriteAddresses()
     QCOMPARE(ui(form).Site[3]->text(), QStringLiteral("試し"));
     ui(form).Site[3]->trigger();
 
-    if (opened.isEmpty())
-        QVERIFY2(h.services.openedUrls.isEmpty(), qPrintable(h.services.openedUrls.value(0).toString()));
-    else
-        QCOMPARE(h.services.openedUrls, QList<QUrl>{QUrl(opened)});
+    QVERIFY2(h.services.openedUrls.isEmpty(), qPrintable(h.services.openedUrls.value(0).toString()));
     QVERIFY(h.services.messages.isEmpty());
     QCOMPARE(place.besideTheProgram(), beside);
 }
@@ -264,14 +232,9 @@ void TestBadInputForm::favouriteAddresses()
 void TestBadInputForm::hostileSkins_data()
 {
     QTest::addColumn<QString>("mainBitmap"); // base name in the skin file; "<dir>" makes the .skn a directory
+    // Refused by the skin path rule, whose table holds every such base name
+    // (tst_shellrules); here, one that would reach a bitmap beside the program.
     QTest::newRow("parent directory") << "../outside";
-    QTest::newRow("parent directory, backslash") << "..\\outside";
-    QTest::newRow("two dots only") << "..";
-    QTest::newRow("absolute path") << "<absolute>";
-    QTest::newRow("slash") << "sub/blue";
-    QTest::newRow("backslash") << "sub\\blue";
-    QTest::newRow("colon") << "C:blue";
-    QTest::newRow("empty") << "";
     QTest::newRow("not a bitmap") << "text";
     QTest::newRow("20000 x 20000 at 24 bits") << "huge24";
     QTest::newRow("20000 x 20000 at 1 bit") << "huge1";
@@ -287,12 +250,9 @@ void TestBadInputForm::hostileSkins()
     Place place;
     QVERIFY(writeBitmap(place.file(QStringLiteral("skin/red.bmp")), kMainSize, kRed));
     QVERIFY(writeBitmap(place.file(QStringLiteral("skin/red2.bmp")), QSize(178, 177), kRed));
-    // Blue bitmaps wherever an escaping base name could reach.
-    QVERIFY(QDir().mkpath(place.file(QStringLiteral("skin/sub"))));
-    for (const QString& path : {place.outside + QStringLiteral("/blue.bmp"), place.file(QStringLiteral("outside.bmp")),
-                                place.root.path() + QStringLiteral("/outside.bmp"), place.file(QStringLiteral("skin/sub/blue.bmp")),
-                                place.file(QStringLiteral("skin/blue.bmp")), place.file(QStringLiteral("skin/C:blue.bmp"))})
-        QVERIFY(writeBitmap(path, kMainSize, kBlue));
+    // Blue bitmaps wherever the escaping base name could reach.
+    QVERIFY(writeBitmap(place.file(QStringLiteral("outside.bmp")), kMainSize, kBlue));
+    QVERIFY(writeBitmap(place.root.path() + QStringLiteral("/outside.bmp"), kMainSize, kBlue));
     QVERIFY(writeBytes(place.file(QStringLiteral("skin/text.bmp")), "BM but not a bitmap at all"));
     QVERIFY(writeBytes(place.file(QStringLiteral("skin/huge24.bmp")), hugeBitmapHeader(24)));
     QVERIFY(writeBytes(place.file(QStringLiteral("skin/huge1.bmp")), hugeBitmapHeader(1)));
@@ -302,10 +262,8 @@ void TestBadInputForm::hostileSkins()
     QString hostile = place.outside + QStringLiteral("/hostile.skn");
     if (mainBitmap == QLatin1String("<dir>"))
         QVERIFY(QDir().mkpath(hostile));
-    else {
-        const QString base = mainBitmap == QLatin1String("<absolute>") ? place.outside + QStringLiteral("/blue") : mainBitmap;
-        QVERIFY(records::WriteRecord(files, hostile, SkinRecord{base, QStringLiteral("red2")}).ok());
-    }
+    else
+        QVERIFY(records::WriteRecord(files, hostile, SkinRecord{mainBitmap, QStringLiteral("red2")}).ok());
     const TreeSnapshot beside = place.besideTheProgram();
 
     FormHarness h(place.program, kStart);

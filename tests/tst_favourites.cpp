@@ -1,6 +1,6 @@
 // Favourite sites: the menu captions from the favourites file, the dialog that
-// registers and deletes the ten slots and writes them on every close, and which
-// addresses are handed to the browser.
+// registers and deletes the ten slots and writes them on every close, and the
+// address a favourite hands to the browser.
 
 #include "WindowFixture.h"
 
@@ -79,15 +79,13 @@ private slots:
     void slotsWrap();
     void registerShowsTheCaptionAndWrites();
     void emptyNameShowsEmptyUntilNextStart();
-    void charactersOutsideCp932AreRefused_data();
     void charactersOutsideCp932AreRefused();
     void deleteEmptiesTheSlot();
     void rightClickKeepsRegisteredDropsTyped();
     void otherButtonsOnTheBackgroundDoNotClose();
     void escapeClosesAndWrites();
     void failedWriteIsReported();
-    void addressesHandedToTheBrowser_data();
-    void addressesHandedToTheBrowser();
+    void addressHandedToTheBrowser();
 
 private:
     WindowFixture m_window;
@@ -170,11 +168,10 @@ void TestFavourites::slotsWrap_data()
     QTest::addColumn<int>("presses");
     QTest::addColumn<QString>("number");
     QTest::addColumn<int>("slot");
-    QTest::newRow("B1 once") << "B1" << 1 << "No.2" << 1;
-    QTest::newRow("B1 to No.10") << "B1" << 9 << "No.10" << 9;
+    // Each button once, across the wrap; every step of the slot rule is its own
+    // table's (tst_shellrules).
     QTest::newRow("B1 at No.10 wraps") << "B1" << 10 << "No.1" << 0;
     QTest::newRow("B2 at No.1 wraps") << "B2" << 1 << "No.10" << 9;
-    QTest::newRow("B2 twice") << "B2" << 2 << "No.9" << 8;
 }
 
 void TestFavourites::slotsWrap()
@@ -251,22 +248,16 @@ void TestFavourites::emptyNameShowsEmptyUntilNextStart()
     QCOMPARE(again.services.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
 }
 
-void TestFavourites::charactersOutsideCp932AreRefused_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("url");
-
-    const QString tree = QString::fromUtf16(u"\U0001F384");
-    QTest::newRow("name") << tree + QStringLiteral("の店") << "www.example.com";
-    QTest::newRow("address") << "辞書" << QStringLiteral("https://example.org/\u00e9t\u00e9");
-}
-
 // Nothing is registered: the boxes keep what was typed, the menu and the file
-// keep the slot as it was.
+// keep the slot as it was. Which characters are refused, in which box, and the
+// message for each are the registration rule's table (tst_shellrules).
 void TestFavourites::charactersOutsideCp932AreRefused()
 {
-    QFETCH(QString, name);
-    QFETCH(QString, url);
+    const QString tree = QString::fromUtf16(u"\U0001F384");
+    const QString name = tree + QStringLiteral("の店");
+    const QString url = QStringLiteral("www.example.com");
+    const QString refusal = QStringLiteral("サイト名に保存できない文字があります：「") + tree +
+                            QStringLiteral("」\r\n別の文字に置き換えてください。");
 
     const ProgramDir& dir = m_window.dir();
     SiteList list;
@@ -280,8 +271,7 @@ void TestFavourites::charactersOutsideCp932AreRefused()
         click(d.Command1);
         QVERIFY(d.isVisible());
         QCOMPARE(h.services.messages.size(), 1);
-        QCOMPARE(h.services.messages[0].text, registrationRefusal(name, url));
-        QVERIFY(!h.services.messages[0].text.isEmpty());
+        QCOMPARE(h.services.messages[0].text, refusal);
         QCOMPARE(h.services.messages[0].title, QStringLiteral("ZIzidoza"));
         QCOMPARE(d.SiteName->text(), name);
         QCOMPARE(d.Urt->text(), url);
@@ -393,35 +383,19 @@ void TestFavourites::failedWriteIsReported()
     QCOMPARE(readSites(dir), list); // the file as it was
 }
 
-void TestFavourites::addressesHandedToTheBrowser_data()
+// The browser gets the address as the address rule gives it, not as stored.
+// Which addresses are handed over is that rule's table (tst_shellrules); one
+// refused from the menu is in tst_badinputform.
+void TestFavourites::addressHandedToTheBrowser()
 {
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("opened"); // empty: nothing opened
-    QTest::newRow("http") << "http://www.example.com/" << "http://www.example.com/";
-    QTest::newRow("https") << "https://example.org/a" << "https://example.org/a";
-    QTest::newRow("bare") << "www.example.com" << "http://www.example.com";
-    QTest::newRow("file path") << "/usr/bin/xterm" << "";
-    QTest::newRow("windows program") << "C:\\Windows\\System32\\cmd.exe" << "";
-    QTest::newRow("javascript") << "javascript:alert(1)" << "";
-    QTest::newRow("file url") << "file:///etc/passwd" << "";
-    QTest::newRow("empty") << "" << "";
-}
-
-void TestFavourites::addressesHandedToTheBrowser()
-{
-    QFETCH(QString, address);
-    QFETCH(QString, opened);
     const ProgramDir& dir = m_window.dir();
     SiteList list;
-    list[3] = {QStringLiteral("サイト"), address};
+    list[3] = {QStringLiteral("サイト"), QStringLiteral("www.example.com")};
     QVERIFY(writeSites(dir, list));
     MainForm& form = m_window.start(kStart);
     FormHarness& h = m_window.harness();
     ui(form).Site[3]->trigger();
-    if (opened.isEmpty())
-        QVERIFY(h.services.openedUrls.isEmpty());
-    else
-        QCOMPARE(h.services.openedUrls, QList<QUrl>{QUrl(opened)});
+    QCOMPARE(h.services.openedUrls, QList<QUrl>{QUrl(QStringLiteral("http://www.example.com"))});
     QVERIFY(h.services.messages.isEmpty());
 }
 

@@ -236,6 +236,29 @@ void TestShellRules::webAddress_data()
     QTest::newRow("http without host") << "http:///etc/passwd" << "";
     QTest::newRow("spaces inside") << "http://exa mple.com/" << "";
     QTest::newRow("option-like") << "--help" << "";
+
+    // Favourites as a user or an intruder might store them.
+    QTest::newRow("http, host only") << "http://www.example.com/" << "http://www.example.com/";
+    QTest::newRow("http, path") << "http://example.com/a" << "http://example.com/a";
+    QTest::newRow("https, path") << "https://example.org/a" << "https://example.org/a";
+    QTest::newRow("https with query") << "https://example.com/a?b=c#d" << "https://example.com/a?b=c#d";
+    QTest::newRow("capital scheme and host") << "HTTPS://EXAMPLE.COM/" << "https://example.com/";
+    QTest::newRow("bare with port and path, .com") << "example.com:8080/x" << "http://example.com:8080/x";
+    QTest::newRow("spaces around a full address") << "  https://example.com/  " << "https://example.com/";
+    // A bare name with a dot is a host name: the browser gets it, nothing runs it.
+    QTest::newRow("program-like bare name") << "calc.exe" << "http://calc.exe";
+    QTest::newRow("windows program") << "C:\\Windows\\System32\\cmd.exe" << "";
+    const char* refused[] = {
+        "vbscript:msgbox(1)", "data:text/html,<b>x</b>", "sftp://example.com/", "ssh://example.com",
+        "telnet://example.com", "smb://server/share", "nfs://server/x", "tel:+81312345678", "sms:123",
+        "news:comp.lang", "irc://irc.example.com", "ldap://example.com", "about:blank", "chrome://settings",
+        "resource://x", "view-source:http://example.com", "jar:file:///x!/y", "steam://run/1", "ms-settings:",
+        "shell:startup", "x-man-page://ls", "zoommtg://example.com", "http:", "http://", "https:example.com",
+        "http:///path", "./run.sh", "../../bin/sh", "~/bin/x", "C:\\Windows\\System32\\calc.exe",
+        "\\\\server\\share", "-e", "xterm -e sh", "%SystemRoot%\\notepad.exe",
+    };
+    for (const char* text : refused)
+        QTest::addRow("refused %s", text) << QString::fromLatin1(text) << QString();
 }
 
 void TestShellRules::webAddress()
@@ -265,6 +288,13 @@ void TestShellRules::skinBitmapPath_data()
     QTest::newRow("slash") << "sub/x" << "";
     QTest::newRow("absolute") << "/etc/x" << "";
     QTest::newRow("drive") << "C:x" << "";
+    // Base names a hostile skin file may hold.
+    QTest::newRow("parent to a folder beside") << "../outside" << "";
+    QTest::newRow("parent to a folder beside, backslash") << "..\\outside" << "";
+    QTest::newRow("absolute, another folder") << "/tmp/outside/blue" << "";
+    QTest::newRow("slash into a subfolder") << "sub/blue" << "";
+    QTest::newRow("backslash inside") << "sub\\blue" << "";
+    QTest::newRow("drive, a name") << "C:blue" << "";
 }
 
 void TestShellRules::skinBitmapPath()
@@ -308,6 +338,12 @@ void TestShellRules::skinLookupAcrossFolders_data()
     QTest::newRow("parent refused though it is there")
         << "../skin/blue" << QStringList{} << blue << true << "";
     QTest::newRow("empty refused") << "" << QStringList{} << QStringList{".bmp"} << true << "";
+    QTest::newRow("slash refused though it is there")
+        << "sub/blue" << QStringList{"sub/blue.bmp"} << QStringList{} << true << "";
+    QTest::newRow("backslash refused though it is there")
+        << "sub\\blue" << QStringList{"sub\\blue.bmp"} << QStringList{} << true << "";
+    QTest::newRow("colon refused though it is there")
+        << "C:blue" << QStringList{"C:blue.bmp"} << QStringList{} << true << "";
 }
 
 void TestShellRules::skinLookupAcrossFolders()
@@ -321,8 +357,11 @@ void TestShellRules::skinLookupAcrossFolders()
     QTemporaryDir program;
     QTemporaryDir shared;
     QVERIFY(QDir(program.path()).mkpath(QStringLiteral("skin")));
-    for (const QString& name : ownFiles)
-        QVERIFY(QFile(program.filePath(QStringLiteral("skin/") + name)).open(QIODevice::WriteOnly));
+    for (const QString& name : ownFiles) {
+        const QString path = program.filePath(QStringLiteral("skin/") + name);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(QFile(path).open(QIODevice::WriteOnly));
+    }
     for (const QString& name : sharedFiles)
         QVERIFY(QFile(shared.filePath(name)).open(QIODevice::WriteOnly));
 

@@ -228,12 +228,13 @@ void TestSkins::failuresKeepWhatWasDone_data()
     QTest::addColumn<QString>("mainBitmap");
     QTest::addColumn<QString>("dialogBitmap");
     QTest::addColumn<bool>("mainChanges");
+    // A base name the skin path rule refuses (its table in tst_shellrules holds
+    // every kind) fails as a bitmap that cannot be read: one row for each bitmap.
     QTest::newRow("missing skin file") << "" << "" << "" << false;
     QTest::newRow("missing main bitmap") << "a.skn" << "gone" << "blue2" << false;
     QTest::newRow("missing dialog bitmap") << "a.skn" << "blue" << "gone" << true;
     QTest::newRow("main outside the skin folder") << "a.skn" << "..\\outside" << "blue2" << false;
     QTest::newRow("dialog outside the skin folder") << "a.skn" << "blue" << "../outside" << true;
-    QTest::newRow("empty base names") << "a.skn" << "" << "" << false;
     QTest::newRow("not a bitmap") << "a.skn" << "text" << "blue2" << false;
     QTest::newRow("dialog not a bitmap") << "a.skn" << "blue" << "text" << true;
     QTest::newRow("dialog without pixels") << "a.skn" << "blue" << "bare" << true;

@@ -213,10 +213,12 @@ void TestWindow::windowAndTrayShowTheProgramIcon()
 
 void TestWindow::trayNotifications_data()
 {
+    // Which message shows the window is the tray rule's (tst_shellrules); here,
+    // one that shows it and the other half of the same click, which must not.
     QTest::addColumn<int>("message");
     QTest::addColumn<bool>("shows");
-    for (int m = 0x0200; m <= 0x0206; ++m)
-        QTest::newRow(qPrintable(QStringLiteral("0x%1").arg(m, 4, 16, QLatin1Char('0')))) << m << (m == 0x0201);
+    QTest::newRow("0x0201 left down shows") << 0x0201 << true;
+    QTest::newRow("0x0202 left up leaves it hidden") << 0x0202 << false;
 }
 
 void TestWindow::trayNotifications()
