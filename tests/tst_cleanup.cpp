@@ -27,6 +27,8 @@ void TestCleanup::filesToDelete_data()
         << DayDate{2026, 12, 5} << QDate(2027, 1, 6) << QStringList{"20270105", "202715"};
     QTest::newRow("1 March: the last day of February")
         << DayDate{2027, 2, 27} << QDate(2027, 3, 1) << QStringList{"20270228", "2027228"};
+    QTest::newRow("1 March after an exit weeks before")
+        << DayDate{2027, 2, 10} << QDate(2027, 3, 1) << QStringList{"20270228", "2027228"};
     QTest::newRow("1 March of a leap year")
         << DayDate{2028, 2, 27} << QDate(2028, 3, 1) << QStringList{"20280229", "2028229"};
     QTest::newRow("1 January: 31 December before")
@@ -38,6 +40,7 @@ void TestCleanup::filesToDelete_data()
     QTest::newRow("later year, earlier month and day")
         << DayDate{2026, 12, 25} << QDate(2027, 1, 3) << QStringList{"20270102", "202712"};
     QTest::newRow("same day") << DayDate{2026, 12, 5} << QDate(2026, 12, 5) << QStringList{};
+    QTest::newRow("same day, 6 December") << DayDate{2026, 12, 6} << QDate(2026, 12, 6) << QStringList{};
     QTest::newRow("clock set back before the last exit")
         << DayDate{2026, 12, 5} << QDate(2026, 12, 4) << QStringList{};
     QTest::newRow("clock set back a year") << DayDate{2026, 1, 1} << QDate(2025, 12, 31) << QStringList{};

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -56,6 +57,31 @@ QString shown(const MinutesToCheck& minutes)
     return spans.join(QStringLiteral(", "));
 }
 
+// "yyyy-MM-dd first-last" spans, as shown() writes them.
+QList<MinuteSpan> spans(const QStringList& texts)
+{
+    QList<MinuteSpan> result;
+    for (const QString& text : texts) {
+        const QString range = text.section(QLatin1Char(' '), 1);
+        result.append({QDate::fromString(text.section(QLatin1Char(' '), 0, 0), Qt::ISODate),
+                       range.section(QLatin1Char('-'), 0, 0).toInt(), range.section(QLatin1Char('-'), 1).toInt()});
+    }
+    return result;
+}
+
+// Late reminders as "yyyy-MM-dd h:m heading".
+QStringList lateLines(const QList<LateReminder>& late)
+{
+    QStringList lines;
+    for (const LateReminder& r : late)
+        lines.append(QStringLiteral("%1 %2:%3 %4")
+                         .arg(r.date.toString(Qt::ISODate))
+                         .arg(r.minute / 60)
+                         .arg(r.minute % 60)
+                         .arg(r.heading));
+    return lines;
+}
+
 } // namespace
 
 class TestReminders : public QObject {
@@ -76,6 +102,8 @@ private slots:
     void readingLeavesNoTraceInTheRecordLayer();
     void lateListText();
     void dueAcrossDaysEachWithItsOwnEntries();
+    void remindersDue_data();
+    void remindersDue();
 };
 
 void TestReminders::dueSlots_data()
@@ -146,6 +174,11 @@ void TestReminders::minutesToCheck_data()
         << "2026-12-20 23:58:00.000"
         << QStringList{"2026-12-20 23:59:00.100", "2026-12-21 00:00:00.100", "2026-12-21 00:01:00.100"}
         << QStringList{"2026-12-20 1438-1439", "2026-12-21 0-0", "2026-12-21 1-1"};
+    QTest::newRow("clock set back over midnight: the old day's minutes not again")
+        << "2026-12-20 23:58:00.000"
+        << QStringList{"2026-12-20 23:58:00.000", "2026-12-20 23:59:00.000", "2026-12-21 00:00:00.000",
+                       "2026-12-20 23:59:00.000", "2026-12-21 00:01:00.000"}
+        << QStringList{"2026-12-20 1438-1438", "2026-12-20 1439-1439", "2026-12-21 0-0", "", "2026-12-21 1-1"};
     QTest::newRow("slept over midnight: the old day's rest, then the new day's")
         << "2026-12-20 22:00:00.000"
         << QStringList{"2026-12-20 22:00:00.100", "2026-12-21 00:30:00.100", "2026-12-21 00:31:00.100"}
@@ -228,7 +261,9 @@ void TestReminders::interval_data()
     QTest::addColumn<int>("expected");
 
     QTest::newRow("at the minute's start") << QTime(9, 0, 0, 0) << 60100;
+    QTest::newRow("a quarter second in") << QTime(9, 0, 0, 250) << 59850;
     QTest::newRow("inside the minute") << QTime(9, 0, 20, 500) << 39600;
+    QTest::newRow("ten milliseconds before the end") << QTime(9, 0, 59, 990) << 110;
     QTest::newRow("at the minute's end") << QTime(9, 0, 59, 999) << 101;
 }
 
@@ -348,6 +383,68 @@ void TestReminders::dueAcrossDaysEachWithItsOwnEntries()
     const DueReminders onTimeOnly =
         dueReminders({{}, {{QDate(2026, 12, 21), 21, 21}}}, files, dir.path(), {2026, 12, 21}, shownDay);
     QCOMPARE(reminderMessages(onTimeOnly), QStringList{reminderText(QStringLiteral("次の分"))});
+}
+
+// Each row: the day files ("yyyy-MM-dd h:m heading", each line the next slot of
+// its day), the selected day and its entries as they stand in memory, and the
+// minutes of one check.
+void TestReminders::remindersDue_data()
+{
+    QTest::addColumn<QStringList>("files");
+    QTest::addColumn<QDate>("selected");
+    QTest::addColumn<QStringList>("selectedEntries");
+    QTest::addColumn<QStringList>("late");
+    QTest::addColumn<QStringList>("onTime");
+    QTest::addColumn<QStringList>("dueLate");
+    QTest::addColumn<QStringList>("dueOnTime");
+
+    QTest::newRow("entries of the days before and after never")
+        << QStringList{"2026-12-21 9:0 明日", "2026-12-19 9:0 昨日"} << QDate(2026, 12, 20) << QStringList{}
+        << QStringList{} << QStringList{"2026-12-20 540-540"} << QStringList{} << QStringList{};
+    QTest::newRow("slept 8:50 to 9:30: the missed entry late, the next one not yet")
+        << QStringList{"2026-12-20 9:0 会議", "2026-12-20 9:31 次"} << QDate(2026, 12, 20)
+        << QStringList{"9:0 会議", "9:31 次"} << QStringList{"2026-12-20 531-569"} << QStringList{"2026-12-20 570-570"}
+        << QStringList{"2026-12-20 9:0 会議"} << QStringList{};
+    QTest::newRow("across midnight with the old day selected: the new day's file, not the old day's entries")
+        << QStringList{"2026-12-20 0:0 昨日の零時", "2026-12-20 23:59 昨日の終わり", "2026-12-21 0:0 今日の零時",
+                       "2026-12-21 0:1 今日の次"}
+        << QDate(2026, 12, 20) << QStringList{"0:0 昨日の零時", "23:59 昨日の終わり"} << QStringList{}
+        << QStringList{"2026-12-20 1438-1439", "2026-12-21 0-1"} << QStringList{}
+        << QStringList{"昨日の終わり", "今日の零時", "今日の次"};
+    QTest::newRow("slept over midnight with the new day selected: the old day's file, the new day as it stands")
+        << QStringList{"2026-12-20 23:30 夜の予定", "2026-12-21 0:10 保存済み"} << QDate(2026, 12, 21)
+        << QStringList{"0:10 保存済み", "0:15 メモリ上"} << QStringList{"2026-12-20 1321-1439", "2026-12-21 0-19"}
+        << QStringList{"2026-12-21 20-20"}
+        << QStringList{"2026-12-20 23:30 夜の予定", "2026-12-21 0:10 保存済み", "2026-12-21 0:15 メモリ上"}
+        << QStringList{};
+}
+
+void TestReminders::remindersDue()
+{
+    QFETCH(QStringList, files);
+    QFETCH(QDate, selected);
+    QFETCH(QStringList, selectedEntries);
+    QFETCH(QStringList, late);
+    QFETCH(QStringList, onTime);
+    QFETCH(QStringList, dueLate);
+    QFETCH(QStringList, dueOnTime);
+
+    records::FileStore store;
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
+    const auto dayOf = [](QDate date) { return DayDate{date.year(), date.month(), date.day()}; };
+    QMap<QDate, QStringList> days;
+    for (const QString& line : files) {
+        const QDate date = QDate::fromString(line.section(QLatin1Char(' '), 0, 0), Qt::ISODate);
+        days[date].append(line.section(QLatin1Char(' '), 1));
+    }
+    for (auto it = days.cbegin(); it != days.cend(); ++it)
+        QVERIFY(saveDay(store, dir.path(), dayOf(it.key()), entries(it.value())).ok());
+
+    const DueReminders due = ::dueReminders({spans(late), spans(onTime)}, store, dir.path(), dayOf(selected),
+                                            entries(selectedEntries));
+    QCOMPARE(lateLines(due.late), dueLate);
+    QCOMPARE(due.onTime, dueOnTime);
 }
 
 QTEST_GUILESS_MAIN(TestReminders)

@@ -175,9 +175,9 @@ void TestTimedForm::marksFromStoredFlags_data()
     QTest::addColumn<QList<qint16>>("flags"); // notifyOnTime, notifyAtStart, deletePrevDay, compactView
     QTest::addColumn<QList<bool>>("marks");   // check1, check2, check3, Check4
 
+    // Which values count as on is the flag rule's (tst_settings); here each
+    // item shows its own flag.
     QTest::newRow("all on") << QList<qint16>{-1, -1, -1, -1} << QList<bool>{true, true, true, true};
-    QTest::newRow("all off") << QList<qint16>{0, 0, 0, 0} << QList<bool>{false, false, false, false};
-    QTest::newRow("stored 1 shows unchecked") << QList<qint16>{1, 1, 1, 1} << QList<bool>{false, false, false, false};
     QTest::newRow("mixed") << QList<qint16>{-1, 0, -2, -1} << QList<bool>{true, false, false, true};
 }
 
@@ -209,10 +209,10 @@ void TestTimedForm::itemClickTogglesMarkAndFlag_data()
     QTest::addColumn<bool>("markAfter");
     QTest::addColumn<qint16>("storedAfter");
 
+    // One row per item; the complement itself is the flag rule's (tst_settings).
+    // A stored 1: the mark and the flag are toggled apart, so they disagree.
     QTest::newRow("check1 on to off") << "check1" << qint16(-1) << false << qint16(0);
-    QTest::newRow("check1 off to on") << "check1" << qint16(0) << true << qint16(-1);
     QTest::newRow("check2 off to on") << "check2" << qint16(0) << true << qint16(-1);
-    QTest::newRow("check2 stored 1: checked, stores -2") << "check2" << qint16(1) << true << qint16(-2);
     QTest::newRow("check3 on to off") << "check3" << qint16(-1) << false << qint16(0);
     QTest::newRow("check3 stored 1: checked, stores -2") << "check3" << qint16(1) << true << qint16(-2);
 }
@@ -391,6 +391,9 @@ void TestTimedForm::timerChecksAtEachMinutesStart()
 //   "add h:m heading"           an entry added to the selected day in memory
 //   "select yyyy-MM-dd"         a click on that day of the month shown (the day left is saved)
 //   "count n"                   n reminders have been shown so far
+// Which minutes a check takes and which entries are due in them are the rules'
+// (tst_reminders); each row here is one way the window feeds them or shows
+// their answer.
 void TestTimedForm::reminders_data()
 {
     QTest::addColumn<QString>("start");
@@ -406,40 +409,20 @@ void TestTimedForm::reminders_data()
     QTest::newRow("started in the entry's minute")
         << "2026-12-20 09:00:20" << QStringList{"2026-12-20 8:30 前", "2026-12-20 9:0 会議"}
         << QStringList{"count 1", "tick 2026-12-20 09:01:00"} << QStringList{"会議"};
-    QTest::newRow("two entries at one time: two messages, slot order")
-        << "2026-12-20 08:59:00"
-        << QStringList{"2026-12-20 9:0 一つ目", "2026-12-20 10:0 別", "2026-12-20 9:0 二つ目"}
-        << QStringList{"tick 2026-12-20 09:00:00"} << QStringList{"一つ目", "二つ目"};
-    QTest::newRow("hour stored as 09 never matches 9")
-        << "2026-12-20 08:59:00" << QStringList{"2026-12-20 09:0 ゼロ付き", "2026-12-20 9:0 そのまま"}
-        << QStringList{"tick 2026-12-20 09:00:00", "tick 2026-12-20 09:01:00"} << QStringList{"そのまま"};
     QTest::newRow("entry added at run time for later today")
         << "2026-12-20 08:59:00" << QStringList{}
         << QStringList{"tick 2026-12-20 09:00:00", "add 9:5 追加", "tick 2026-12-20 09:05:00"}
         << QStringList{"追加"};
-    QTest::newRow("entry of another day never")
-        << "2026-12-20 08:59:00" << QStringList{"2026-12-21 9:0 明日", "2026-12-19 9:0 昨日"}
-        << QStringList{"tick 2026-12-20 09:00:00"} << QStringList{};
     QTest::newRow("another day selected: today's file, not the selected day")
         << "2026-12-20 08:59:00" << QStringList{"2026-12-20 9:0 今日", "2026-12-21 9:0 明日"}
         << QStringList{"add 9:1 今日の追加", "select 2026-12-21", "add 9:1 明日の追加", "tick 2026-12-20 09:00:00",
                        "tick 2026-12-20 09:01:00"}
         << QStringList{"今日", "今日の追加"};
-    QTest::newRow("slept 8:50 to 9:30: once, late, in a list")
-        << "2026-12-20 08:50:00" << QStringList{"2026-12-20 9:0 会議", "2026-12-20 9:31 次"}
-        << QStringList{"tick 2026-12-20 09:30:00", "count 1", "tick 2026-12-20 09:31:00"}
-        << QStringList{"list: 12月20日 9時0分 会議", "次"};
     QTest::newRow("clock set back 9:01 to 8:59: 9:00 not again")
         << "2026-12-20 08:59:00" << QStringList{"2026-12-20 9:0 会議"}
         << QStringList{"tick 2026-12-20 09:00:00", "tick 2026-12-20 09:01:00", "tick 2026-12-20 08:59:00",
                        "tick 2026-12-20 09:00:00", "tick 2026-12-20 09:01:00"}
         << QStringList{"会議"};
-    QTest::newRow("across midnight: the new day's entries, not the old day's")
-        << "2026-12-20 23:58:00"
-        << QStringList{"2026-12-20 0:0 昨日の零時", "2026-12-20 23:59 昨日の終わり", "2026-12-21 0:0 今日の零時",
-                       "2026-12-21 0:1 今日の次"}
-        << QStringList{"tick 2026-12-20 23:59:00", "tick 2026-12-21 00:00:00", "tick 2026-12-21 00:01:00"}
-        << QStringList{"昨日の終わり", "今日の零時", "今日の次"};
     QTest::newRow("slept over midnight: both days' missed entries in one list, then the current minute's")
         << "2026-12-20 22:00:00"
         << QStringList{"2026-12-20 21:0 寝る前", "2026-12-20 23:30 夜の予定", "2026-12-21 0:10 零時過ぎ",
@@ -449,15 +432,6 @@ void TestTimedForm::reminders_data()
                        "tick 2026-12-21 00:26:00"}
         << QStringList{"list: 12月20日 23時30分 夜の予定 / 12月20日 23時45分 メモリ上 / 12月21日 0時10分 零時過ぎ",
                        "今の分", "次"};
-    QTest::newRow("slept over midnight with the new day shown: its entries as they stand")
-        << "2026-12-20 22:00:00" << QStringList{"2026-12-20 23:30 夜の予定", "2026-12-21 0:10 保存済み"}
-        << QStringList{"select 2026-12-21", "add 0:15 メモリ上", "tick 2026-12-21 00:20:00"}
-        << QStringList{"list: 12月20日 23時30分 夜の予定 / 12月21日 0時10分 保存済み / 12月21日 0時15分 メモリ上"};
-    QTest::newRow("clock set back over midnight: the old day's minutes not again")
-        << "2026-12-20 23:58:00" << QStringList{"2026-12-20 23:59 終わり", "2026-12-21 0:1 始まり"}
-        << QStringList{"tick 2026-12-20 23:59:00", "tick 2026-12-21 00:00:00", "tick 2026-12-20 23:59:00",
-                       "tick 2026-12-21 00:01:00"}
-        << QStringList{"終わり", "始まり"};
 }
 
 void TestTimedForm::reminders()
@@ -563,7 +537,6 @@ void TestTimedForm::startupNotice_data()
                                       << QStringLiteral("今日の予定です。\r\n\r\n9時0分   会議\r\n13時30分   打ち合わせ");
     QTest::newRow("on, another day's entries only") << qint16(-1) << QStringList{"2026-12-21 9:0 明日"} << QString();
     QTest::newRow("off") << qint16(0) << entries << QString();
-    QTest::newRow("stored 1 counts as off") << qint16(1) << entries << QString();
 }
 
 void TestTimedForm::startupNotice()
@@ -598,26 +571,16 @@ void TestTimedForm::previousDayCleanup_data()
     QTest::addColumn<QStringList>("present"); // day files before start-up
     QTest::addColumn<QStringList>("gone");    // those deleted
 
+    // Which files the cleanup names is the rule's (tst_cleanup): here the names
+    // are deleted, the last exit comes from the settings file, the flag gates.
     const QStringList aroundFifth{"20261205", "20261204", "20261206"};
-    QTest::newRow("last exit 5 December, start 6 December")
-        << qint16(-1) << QDate(2026, 12, 5) << QDate(2026, 12, 6) << aroundFifth << QStringList{"20261205"};
     QTest::newRow("start 6 January of the next year")
         << qint16(-1) << QDate(2026, 12, 5) << QDate(2027, 1, 6)
         << QStringList{"20270105", "202715", "20261205", "20270106"} << QStringList{"20270105", "202715"};
-    QTest::newRow("start 1 March: the last day of February")
-        << qint16(-1) << QDate(2027, 2, 10) << QDate(2027, 3, 1)
-        << QStringList{"20270228", "2027228", "20270227", "20270331"} << QStringList{"20270228", "2027228"};
-    QTest::newRow("same day") << qint16(-1) << QDate(2026, 12, 6) << QDate(2026, 12, 6) << aroundFifth
-                              << QStringList{};
     QTest::newRow("clock set back before the last exit")
         << qint16(-1) << QDate(2026, 12, 7) << QDate(2026, 12, 6) << aroundFifth << QStringList{};
     QTest::newRow("flag off") << qint16(0) << QDate(2026, 12, 5) << QDate(2026, 12, 6) << aroundFifth
                               << QStringList{};
-    QTest::newRow("flag stored 1") << qint16(1) << QDate(2026, 12, 5) << QDate(2026, 12, 6) << aroundFifth
-                                   << QStringList{};
-    QTest::newRow("old-form name shared by two dates: kept")
-        << qint16(-1) << QDate(2000, 1, 5) << QDate(2000, 1, 12) << QStringList{"20000111", "2000111", "20001101"}
-        << QStringList{"20000111"};
 }
 
 void TestTimedForm::previousDayCleanup()
