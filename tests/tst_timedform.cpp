@@ -137,6 +137,7 @@ private slots:
     void reminders();
     void tickWhileAReminderIsOpenOnlyQueues();
     void firstTickWhileTheNoticeIsOpen();
+    void firstTickMinutesAfterStartUp();
 
     // Start-up notice.
     void startupNotice_data();
@@ -468,6 +469,20 @@ void TestTimedForm::reminders()
         }
     }
     QCOMPARE(reminderHeadings(h.services), shown);
+}
+
+// The minutes from start-up to the first check (a start-up slowed by a notice
+// or a busy machine) are the run's own: reminded one by one, not listed as late,
+// and the minute before start-up is not reminded.
+void TestTimedForm::firstTickMinutesAfterStartUp()
+{
+    const ProgramDir& dir = m_window.dir();
+    writeDayFiles(dir.path(), {"2026-12-20 8:58 前", "2026-12-20 9:0 会議", "2026-12-20 9:2 次"});
+    MainForm& form = m_window.start(when("2026-12-20 08:59:10"));
+    FormHarness& h = m_window.harness();
+    h.clock.set(when("2026-12-20 09:02:05"));
+    waitForFirstTick(form);
+    QCOMPARE(reminderHeadings(h.services), (QStringList{"会議", "次"}));
 }
 
 void TestTimedForm::tickWhileAReminderIsOpenOnlyQueues()
