@@ -42,6 +42,15 @@ DayRecord dayWith(const QStringList& titles)
     return r;
 }
 
+// A day holding `count` entries, "E0", "E1", ...
+DayRecord dayOfEntries(int count)
+{
+    QStringList titles;
+    for (int i = 0; i < count; ++i)
+        titles.append(QStringLiteral("E%1").arg(i));
+    return dayWith(titles);
+}
+
 bool isClearedSlot(const DayRecord& r, int slot)
 {
     return r.hour[slot] == QLatin1String("0") && r.minute[slot] == QLatin1String("0") && r.title[slot].isEmpty() &&
@@ -421,9 +430,7 @@ void TestEditing::refusalOrder()
     QFETCH(EntryInput, input);
     QFETCH(AddResult, result);
 
-    DayRecord r;
-    for (int i = 0; i < entriesBefore; ++i)
-        QCOMPARE(addEntry(r, entry(QStringLiteral("E%1").arg(i))), AddResult::Added);
+    DayRecord r = dayOfEntries(entriesBefore);
     const DayRecord before = r;
     QCOMPARE(addEntry(r, input), result);
     QCOMPARE(r, before);
@@ -466,9 +473,7 @@ void TestEditing::refusalKeepsTheDayAndSaysWhy()
     QFETCH(AddResult, result);
     QFETCH(QString, message);
 
-    DayRecord r;
-    for (int i = 0; i < entriesBefore; ++i)
-        QCOMPARE(addEntry(r, entry(QStringLiteral("E%1").arg(i))), AddResult::Added);
+    DayRecord r = dayOfEntries(entriesBefore);
     const DayRecord before = r;
     QCOMPARE(addEntry(r, input), result);
     QCOMPARE(r, before);
