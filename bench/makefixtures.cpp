@@ -26,6 +26,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QTime>
 
 #include <cstdio>
 
@@ -94,10 +95,24 @@ bool writeSettingsAndSkin(const QString& dir, QDate today)
     return writeSkin(dir, settings.skinPath) && check(writeSettingsFile(files, dir, settings));
 }
 
+// Today's full day with every entry at one minute of the hour, half an hour from
+// now: none falls due while the benchmarks run (a reminder's message box would
+// open in the start-up runs of its minute and stretch them).
+DayRecord fullDayClearOf(QTime now)
+{
+    DayRecord r = fullDay();
+    const QString minute = QString::number((now.minute() + 30) % 60);
+    for (int slot = 0; slot < kSlotCount; ++slot)
+        if (!r.title[slot].isEmpty())
+            r.minute[slot] = minute;
+    return r;
+}
+
 bool writeToday(const QString& dir, QDate today)
 {
     records::FileStore files;
-    return check(saveDay(files, dir, {today.year(), today.month(), today.day()}, fullDay())) &&
+    return check(saveDay(files, dir, {today.year(), today.month(), today.day()},
+                         fullDayClearOf(QTime::currentTime()))) &&
            check(saveMarks(files, dir, today.year(), today.month(), marksOf(0))) &&
            check(saveFavourites(files, dir, favourites()));
 }
