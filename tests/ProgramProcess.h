@@ -12,12 +12,16 @@
 
 class ProgramProcess {
 public:
-    // `at` is the clock the program sees, fixed for its run.
-    ProgramProcess(const QString& programDir, const QString& runtimeDir, const QDateTime& at)
+    // `at` is the clock the program sees, fixed for its run. The program runs on
+    // the offscreen platform unless `environment` names another; what it holds
+    // is added to this process's environment.
+    ProgramProcess(const QString& programDir, const QString& runtimeDir, const QDateTime& at,
+                   const QProcessEnvironment& environment = QProcessEnvironment())
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
+        env.insert(environment);
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(runtimeDir);
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -1,7 +1,9 @@
 // Ending from outside the window: SIGTERM (shutdown, kill), SIGINT (Ctrl+C) and
 // SIGHUP (the terminal gone) run the exit sequence as closing the window does,
 // and the process ends with status 0, what was entered on disk. A logout through
-// the session manager has the exit writes made.
+// the session manager has the exit writes made: tested against a session manager
+// speaking the X Session Management Protocol (tests/session_manager.cpp), with
+// the program on a real X server (Xvfb).
 
 #include "ProgramProcess.h"
 
@@ -13,7 +15,9 @@
 #include "shell/ExitSignals.h"
 #include "shellrules/Settings.h"
 
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -22,6 +26,43 @@
 namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
+
+// Reads `process`'s output until a line equal to `line` or beginning with it
+// and a space, and returns that line; an empty string when the process ended or
+// time ran out first.
+QString waitForLine(QProcess& process, const QString& line, int milliseconds = 15000)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    for (;;) {
+        while (process.canReadLine()) {
+            const QString read = QString::fromUtf8(process.readLine()).trimmed();
+            if (read == line || read.startsWith(line + QLatin1Char(' ')))
+                return read;
+        }
+        if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+            return {};
+        process.waitForReadyRead(100);
+    }
+}
+
+// A process of the test's that is ended with the test.
+struct Helper {
+    QProcess process;
+    ~Helper()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.kill();
+            process.waitForFinished(5000);
+        }
+    }
+};
+
+qint16 lastExitDay(const QString& programDir)
+{
+    records::FileStore files;
+    SettingsRecord settings;
+    return readSettingsFile(files, programDir, settings).ok() ? settings.lastDay : qint16(-1);
+}
 
 } // namespace
 
@@ -32,6 +73,7 @@ private slots:
     void signalRunsTheExitSequence_data();
     void signalRunsTheExitSequence();
     void sessionEndWritesAndRunsOn();
+    void logoutThroughTheSessionManager();
 };
 
 // Raised in this process: the handler only notes it; the event loop tells it,
@@ -110,6 +152,69 @@ void TestExitSignals::sessionEndWritesAndRunsOn()
     QVERIFY(readSettingsFile(files, dir.path(), settings).ok());
     QCOMPARE(settings.lastDay, 20);
     QVERIFY(h.services.messages.isEmpty());
+}
+
+// A logout as a desktop makes it: the session manager asks the program to save
+// itself for a shutdown; the program makes its exit writes and says it is done,
+// and keeps running, since the shutdown may still be cancelled; told to die,
+// it ends with status 0.
+void TestExitSignals::logoutThroughTheSessionManager()
+{
+    ProgramDir dir;
+    QTemporaryDir runtime;
+    records::FileStore files;
+    SettingsRecord before;
+    setLastExitDate(before, QDate(2026, 12, 19));
+    QVERIFY(writeSettingsFile(files, dir.path(), before).ok());
+
+    Helper xServer;
+    xServer.process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
+                                                   QStringLiteral("-nolisten"), QStringLiteral("tcp"),
+                                                   QStringLiteral("-screen"), QStringLiteral("0"),
+                                                   QStringLiteral("1024x768x24")});
+    QVERIFY2(xServer.process.waitForStarted(10000), "Xvfb (xvfb) is needed");
+    QVERIFY(xServer.process.waitForReadyRead(15000));
+    const QString display = QString::fromLatin1(xServer.process.readLine()).trimmed();
+    QVERIFY(!display.isEmpty());
+
+    Helper manager;
+    manager.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    manager.process.start(QStringLiteral(ZZ_SESSION_MANAGER), QStringList());
+    const QString announced = waitForLine(manager.process, QStringLiteral("SESSION_MANAGER"));
+    QVERIFY(!announced.isEmpty());
+
+    QProcessEnvironment environment;
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.insert(QStringLiteral("DISPLAY"), QLatin1Char(':') + display);
+    environment.insert(QStringLiteral("SESSION_MANAGER"), announced.section(QLatin1Char(' '), 1));
+    // Under AddressSanitizer: libxkbcommon-x11 copies names with strndup() from
+    // buffers that end without a zero, which the strict string check takes for
+    // an overflow. The program's own strings are checked by every other test.
+    const QString sanitizer = qEnvironmentVariable("ASAN_OPTIONS");
+    if (!sanitizer.isEmpty())
+        environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QStringLiteral(":strict_string_checks=0"));
+    ProgramProcess program(dir.path(), runtime.path(), kStart, environment);
+    QVERIFY(program.waitUntilReady());
+    QVERIFY(!waitForLine(manager.process, QStringLiteral("registered")).isEmpty());
+    QVERIFY(program.command(QStringLiteral("add 9 30 会議")));
+    QCOMPARE(lastExitDay(dir.path()), qint16(19));
+
+    manager.process.write("logout\n");
+    QVERIFY(manager.process.waitForBytesWritten(5000));
+    QCOMPARE(waitForLine(manager.process, QStringLiteral("saved")), QStringLiteral("saved 1"));
+    QCOMPARE(lastExitDay(dir.path()), qint16(20));
+    QVERIFY(program.running());
+    QVERIFY(program.command(QStringLiteral("list")));
+    QVERIFY(program.lines().contains(QStringLiteral("line 9時30分   会議")));
+
+    manager.process.write("cancel\ndie\n");
+    QVERIFY(manager.process.waitForBytesWritten(5000));
+    QVERIFY2(program.endsWithStatusZero(), qPrintable(program.lines().join('\n')));
+    QCOMPARE(program.messages(), QStringList());
+    DayRecord day;
+    QVERIFY(loadDay(files, dir.path(), {2026, 12, 20}, day).ok());
+    QCOMPARE(day.title[0], QStringLiteral("会議"));
+    QCOMPARE(lastExitDay(dir.path()), qint16(20));
 }
 
 QTEST_MAIN(TestExitSignals)
