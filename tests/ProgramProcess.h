@@ -10,6 +10,25 @@
 
 #include <csignal>
 
+// Reads `process`'s output, each line appended to `seen`, until a line equal to
+// `line` or beginning with it followed by a space, and returns that line; an
+// empty string when the process ended or time ran out first.
+inline QString waitForLineOf(QProcess& process, const QString& line, QStringList& seen, int milliseconds = 15000)
+{
+    const QDeadlineTimer deadline(milliseconds);
+    for (;;) {
+        while (process.canReadLine()) {
+            const QString read = QString::fromUtf8(process.readLine()).chopped(1);
+            seen.append(read);
+            if (read == line || read.startsWith(line + QLatin1Char(' ')))
+                return read;
+        }
+        if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
+            return {};
+        process.waitForReadyRead(100);
+    }
+}
+
 class ProgramProcess {
 public:
     // `at` is the clock the program sees, fixed for its run. The program runs on
@@ -41,18 +60,7 @@ public:
     // by a space; false when the program ended or time ran out first.
     bool waitForLine(const QString& line, int milliseconds = 15000)
     {
-        const QDeadlineTimer deadline(milliseconds);
-        for (;;) {
-            while (m_process.canReadLine()) {
-                const QString read = QString::fromUtf8(m_process.readLine()).chopped(1);
-                m_lines.append(read);
-                if (read == line || read.startsWith(line + QLatin1Char(' ')))
-                    return true;
-            }
-            if (deadline.hasExpired() || m_process.state() == QProcess::NotRunning)
-                return false;
-            m_process.waitForReadyRead(100);
-        }
+        return !waitForLineOf(m_process, line, m_lines, milliseconds).isEmpty();
     }
     bool waitUntilReady() { return waitForLine(QStringLiteral("ready")); }
 

@@ -15,7 +15,6 @@
 #include "shell/ExitSignals.h"
 #include "shellrules/Settings.h"
 
-#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QProcess>
 #include <QSignalSpy>
@@ -27,27 +26,11 @@ namespace {
 
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
 
-// Reads `process`'s output until a line equal to `line` or beginning with it
-// and a space, and returns that line; an empty string when the process ended or
-// time ran out first.
-QString waitForLine(QProcess& process, const QString& line, int milliseconds = 15000)
-{
-    const QDeadlineTimer deadline(milliseconds);
-    for (;;) {
-        while (process.canReadLine()) {
-            const QString read = QString::fromUtf8(process.readLine()).trimmed();
-            if (read == line || read.startsWith(line + QLatin1Char(' ')))
-                return read;
-        }
-        if (deadline.hasExpired() || process.state() == QProcess::NotRunning)
-            return {};
-        process.waitForReadyRead(100);
-    }
-}
-
 // A process of the test's that is ended with the test.
 struct Helper {
     QProcess process;
+    QStringList lines; // read from its output
+    QString waitForLine(const QString& line) { return waitForLineOf(process, line, lines); }
     ~Helper()
     {
         if (process.state() != QProcess::NotRunning) {
@@ -180,7 +163,7 @@ void TestExitSignals::logoutThroughTheSessionManager()
     Helper manager;
     manager.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     manager.process.start(QStringLiteral(ZZ_SESSION_MANAGER), QStringList());
-    const QString announced = waitForLine(manager.process, QStringLiteral("SESSION_MANAGER"));
+    const QString announced = manager.waitForLine(QStringLiteral("SESSION_MANAGER"));
     QVERIFY(!announced.isEmpty());
 
     QProcessEnvironment environment;
@@ -195,13 +178,13 @@ void TestExitSignals::logoutThroughTheSessionManager()
         environment.insert(QStringLiteral("ASAN_OPTIONS"), sanitizer + QStringLiteral(":strict_string_checks=0"));
     ProgramProcess program(dir.path(), runtime.path(), kStart, environment);
     QVERIFY(program.waitUntilReady());
-    QVERIFY(!waitForLine(manager.process, QStringLiteral("registered")).isEmpty());
+    QVERIFY(!manager.waitForLine(QStringLiteral("registered")).isEmpty());
     QVERIFY(program.command(QStringLiteral("add 9 30 会議")));
     QCOMPARE(lastExitDay(dir.path()), qint16(19));
 
     manager.process.write("logout\n");
     QVERIFY(manager.process.waitForBytesWritten(5000));
-    QCOMPARE(waitForLine(manager.process, QStringLiteral("saved")), QStringLiteral("saved 1"));
+    QCOMPARE(manager.waitForLine(QStringLiteral("saved")), QStringLiteral("saved 1"));
     QCOMPARE(lastExitDay(dir.path()), qint16(20));
     QVERIFY(program.running());
     QVERIFY(program.command(QStringLiteral("list")));
