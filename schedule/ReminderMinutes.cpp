@@ -34,7 +34,7 @@ QList<MinuteSpan> spansOf(qint64 first, qint64 last)
 
 void ReminderMinutes::start(const QDateTime& now)
 {
-    if (!m_hasChecked)
+    if (m_checked.isEmpty())
         m_startMinute = absoluteMinute(now);
 }
 
@@ -42,8 +42,7 @@ MinutesToCheck ReminderMinutes::take(const QDateTime& now)
 {
     const qint64 minute = absoluteMinute(now);
 
-    if (!m_hasChecked) {
-        m_hasChecked = true;
+    if (m_checked.isEmpty()) {
         const qint64 first = m_startMinute && *m_startMinute <= minute ? *m_startMinute : minute;
         m_checked.insert(first, minute);
         return {{}, spansOf(first, minute)};

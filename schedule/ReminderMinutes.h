@@ -56,9 +56,9 @@ private:
     // Minutes checked, as ranges of minutes counted from the start of the
     // calendar (Julian day times minutes a day, plus the minute of the day):
     // first minute -> last minute, both included, disjoint and never adjacent.
+    // Empty until the first check.
     QMap<qint64, qint64> m_checked;
     std::optional<qint64> m_startMinute;
-    bool m_hasChecked = false;
 };
 
 // Milliseconds from `time` until the next minute starts, plus a small margin so
