@@ -79,8 +79,7 @@ int entryCount(const DayRecord& record)
 
 AddResult addEntry(DayRecord& record, const EntryInput& input)
 {
-    const int count = entryCount(record);
-    if (count >= kMaxEntries)
+    if (entryCount(record) >= kMaxEntries)
         return AddResult::Full;
     if (input.title.isEmpty())
         return AddResult::NoHeading;
@@ -98,11 +97,7 @@ AddResult addEntry(DayRecord& record, const EntryInput& input)
     if (!records::charactersOutsideCp932(input.content).isEmpty())
         return AddResult::ContentOutsideCp932;
 
-    packEntries(record);
-    record.hour[count] = hour;
-    record.minute[count] = minute;
-    record.content[count] = content;
-    record.title[count] = input.title;
+    appendStoredEntry(record, hour, minute, input.title, content); // the count was checked first
     return AddResult::Added;
 }
 
