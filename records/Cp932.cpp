@@ -213,9 +213,8 @@ QString nameOf(const QString& character)
 {
     const char32_t code = character.size() == 2 ? QChar::surrogateToUcs4(character[0], character[1])
                                                 : character[0].unicode();
-    const QChar::Category category = QChar::category(code);
-    const bool shows = QChar::isPrint(code) && !QChar::isSpace(code) && category != QChar::Other_Surrogate;
-    if (shows)
+    // No Other_* category prints, and a surrogate is one (Other_Surrogate).
+    if (QChar::isPrint(code) && !QChar::isSpace(code))
         return QStringLiteral("「") + character + QStringLiteral("」");
     return QStringLiteral("「U+%1」").arg(static_cast<uint>(code), 4, 16, QLatin1Char('0')).toUpper();
 }
