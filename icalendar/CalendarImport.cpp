@@ -122,13 +122,9 @@ struct EntryTexts {
 EntryTexts entryTexts(const QString& summary, const QString& description)
 {
     EntryTexts texts;
-    QString title = summary;
-    if (title.contains(QLatin1Char('\n')) || title.contains(QLatin1Char('\r'))) {
-        title.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-        title.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        title.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    QString title = onOneLine(summary);
+    if (title != summary)
         texts.changes << QStringLiteral("見出しの改行を空白にしました");
-    }
     if (title.isEmpty()) {
         title = kNoTitle;
         texts.changes << QStringLiteral("見出しがないため%1としました").arg(kNoTitle);

@@ -15,16 +15,23 @@ inline QString japaneseDate(QDate date)
     return japaneseDate(date.year(), date.month(), date.day());
 }
 
+// `text` on one line: each line break ("\r\n", "\n" or "\r") a space.
+inline QString onOneLine(const QString& text)
+{
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    return line;
+}
+
 // A heading as a report line shows it: on one line, and at most
 // kReportedTitleLength characters, the rest as "…".
 inline constexpr int kReportedTitleLength = 40;
 
 inline QString reportedTitle(const QString& title)
 {
-    QString line = title;
-    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
-    line.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    line.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    QString line = onOneLine(title);
     if (line.size() > kReportedTitleLength)
         line = line.left(kReportedTitleLength) + QStringLiteral("…");
     return QStringLiteral("「%1」").arg(line);
