@@ -1,4 +1,4 @@
-// Many files replaced in one batch (records::writeFilesAtomically): every file
+// Many files replaced in one batch (records::FileStore::writeFilesAtomically): every file
 // takes its new bytes, or, when the disk fails before the renames, every one
 // keeps its old bytes and nothing is left beside them; a file refused on its
 // own (a link, a file never read) keeps what it is while the others go on.
