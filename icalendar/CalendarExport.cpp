@@ -20,8 +20,6 @@ namespace {
 
 const char kProductId[] = "-//ZIzidoza//ZIzidoza 1.0//JA";
 const QString kUidDomain = QStringLiteral("@zizidoza");
-constexpr int kLastHour = 23;
-constexpr int kLastMinute = 59;
 
 struct EntryStart {
     bool allDay = true;
@@ -29,21 +27,13 @@ struct EntryStart {
     int minute = 0;
 };
 
-// A whole number from `low` to `high` as the number rule writes it, or -1.
-int wholeNumberIn(const QString& text, int low, int high)
-{
-    bool ok = false;
-    const int value = numberText(text).toInt(&ok);
-    return ok && value >= low && value <= high ? value : -1;
-}
-
 // The start of an entry; nullopt when its texts make no time of day.
 std::optional<EntryStart> entryStart(const QString& hour, const QString& minute)
 {
     if (hour.isEmpty() && minute.isEmpty())
         return EntryStart{};
-    const int h = wholeNumberIn(hour, 0, kLastHour);
-    const int m = wholeNumberIn(minute, 0, kLastMinute);
+    const int h = wholeNumberUpTo(numberText(hour), kLastHour);
+    const int m = wholeNumberUpTo(numberText(minute), kLastMinute);
     if (h < 0 || m < 0)
         return std::nullopt;
     return EntryStart{false, h, m};
@@ -147,8 +137,8 @@ ExportResult exportCalendar(records::FileStore& files, const QString& programDir
         for (int slot = 0; slot < kSlotCount; ++slot) {
             if (record.title[slot].isEmpty())
                 continue;
-            const QString key = record.hour[slot] + QChar(0) + record.minute[slot] + QChar(0) +
-                                record.title[slot] + QChar(0) + record.content[slot];
+            const QString key =
+                entryKey(record.hour[slot], record.minute[slot], record.title[slot], record.content[slot]);
             const int repeat = seen[key]++;
             std::optional<EntryStart> start = entryStart(record.hour[slot], record.minute[slot]);
             if (!start) {

@@ -26,11 +26,6 @@ const QByteArray kByteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
 // property is not used, and a file that has one is still read.
 const char kUnknownPropertyError[] = "Parse error in property name";
 
-QString entryKey(const QString& hour, const QString& minute, const QString& title, const QString& content)
-{
-    return hour + QChar(0) + minute + QChar(0) + title + QChar(0) + content;
-}
-
 // The first parse error libical marked anywhere under `component` that makes
 // the file unreadable, or an empty text.
 QString firstParseError(icalcomponent* component)

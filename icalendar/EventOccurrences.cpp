@@ -1,6 +1,7 @@
 #include "icalendar/EventOccurrences.h"
 
 #include "icalendar/IcalHandles.h"
+#include "schedule/DayRecord.h"
 
 #include <QDateTime>
 
@@ -10,8 +11,6 @@
 namespace {
 
 constexpr int kLastMonth = 12;
-constexpr int kLastHour = 23;
-constexpr int kLastMinute = 59;
 constexpr int kLastSecond = 60; // a leap second
 
 // A property's time with the zone it is read in: null for a floating time or a

@@ -13,6 +13,9 @@
 inline constexpr int kSlotCount = 31;
 // Adding stops at this many entries, so the last slot is free unless a file fills it.
 inline constexpr int kMaxEntries = 30;
+// The clock times an entry can be at: hours 0 to 23, minutes 0 to 59.
+inline constexpr int kLastHour = 23;
+inline constexpr int kLastMinute = 59;
 
 struct DayRecord {
     std::array<QString, kSlotCount> hour;    // decimal text of the hour
@@ -22,6 +25,13 @@ struct DayRecord {
 
     bool operator==(const DayRecord&) const = default;
 };
+
+// An entry's four texts as one key: two entries are the same entry when their
+// keys are equal.
+inline QString entryKey(const QString& hour, const QString& minute, const QString& title, const QString& content)
+{
+    return hour + QChar(0) + minute + QChar(0) + title + QChar(0) + content;
+}
 
 template <class Io, class R>
     requires records::RecordOf<R, DayRecord>

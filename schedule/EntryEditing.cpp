@@ -11,22 +11,10 @@
 namespace {
 
 const QString kClearedNumber = QStringLiteral("0");
-constexpr int kLastHour = 23;
-constexpr int kLastMinute = 59;
 
 bool fitsStoredText(const QString& text)
 {
     return records::cp932Length(text) <= records::kMaxTextBytes;
-}
-
-// Whether `number`, a number text, is a whole number from 0 to `last`. Number
-// texts are canonical ("7", never "07" or "7.0"), so such a text is also what a
-// reminder matches against the clock.
-bool isWholeUpTo(const QString& number, int last)
-{
-    bool ok = false;
-    const int value = number.toInt(&ok);
-    return ok && value >= 0 && value <= last;
 }
 
 // Moves the entries to slots 0 to entryCount() - 1 in their order; free slots
@@ -90,7 +78,7 @@ AddResult addEntry(DayRecord& record, const EntryInput& input)
         return AddResult::ContentTooLong;
     const QString hour = numberText(input.hour);
     const QString minute = numberText(input.minute);
-    if (!isWholeUpTo(hour, kLastHour) || !isWholeUpTo(minute, kLastMinute))
+    if (wholeNumberUpTo(hour, kLastHour) < 0 || wholeNumberUpTo(minute, kLastMinute) < 0)
         return AddResult::NotATime;
     if (!records::charactersOutsideCp932(input.title).isEmpty())
         return AddResult::HeadingOutsideCp932;

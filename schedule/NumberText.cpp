@@ -153,3 +153,10 @@ QString numberText(const QString& text)
     written.replace(QLatin1Char('e'), QLatin1Char('E'));
     return written;
 }
+
+int wholeNumberUpTo(const QString& number, int last)
+{
+    bool ok = false;
+    const int value = number.toInt(&ok);
+    return ok && value >= 0 && value <= last ? value : -1;
+}

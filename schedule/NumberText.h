@@ -25,3 +25,9 @@
 //   "07" -> "7"   "" -> "0"   "5x" -> "5"   ".5" -> "0.5"   "-3" -> "-3"
 //   "１５" -> "15"   "1５" -> "15"
 QString numberText(const QString& text);
+
+// The value of `number`, a number text as numberText() writes it, when it is a
+// whole number from 0 to `last`; -1 otherwise. Number texts are canonical ("7",
+// never "07" or "7.0"), so such a text is also what a reminder matches against
+// the clock.
+int wholeNumberUpTo(const QString& number, int last);
