@@ -147,15 +147,18 @@ public:
     // empty text.
     QString plan(icalcomponent* calendar)
     {
-        QHash<QString, std::vector<LocalStart>> replaced; // by UID
+        // By UID. An override without one names no event: it replaces nothing
+        // and is planned as an event of its own.
+        QHash<QString, std::vector<LocalStart>> replaced;
         for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT); event;
              event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
             QString malformed;
             const std::optional<LocalStart> instance = replacedInstance(calendar, event, malformed);
             if (!malformed.isEmpty())
                 return eventRefusal(event, malformed);
-            if (instance)
-                replaced[QString::fromUtf8(icalcomponent_get_uid(event))].push_back(*instance);
+            const QString uid = QString::fromUtf8(icalcomponent_get_uid(event));
+            if (instance && !uid.isEmpty())
+                replaced[uid].push_back(*instance);
         }
 
         for (icalcomponent* child = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); child;

@@ -404,6 +404,20 @@ void TestICalendar::importCases_data()
         << QStringList{QStringLiteral("2024-01-01|8|0|定例|"), QStringLiteral("2024-01-02|15|0|定例（変更）|"),
                        QStringLiteral("2024-01-03|8|0|定例|")}
         << 3 << 0 << 0 << 0 << QString();
+    // Without a UID an override names no event: it is an entry of its own, and
+    // no event without a UID loses an occurrence to it.
+    QTest::newRow("RECURRENCE-ID without a UID replaces nothing")
+        << QStringList()
+        << calendar("BEGIN:VEVENT\nDTSTAMP:20240101T000000Z\nDTSTART:20240101T080000\n"
+                    "RRULE:FREQ=DAILY;COUNT=2\nSUMMARY:朝\nEND:VEVENT\n"
+                    "BEGIN:VEVENT\nDTSTAMP:20240101T000000Z\nDTSTART:20240101T080000\n"
+                    "RRULE:FREQ=DAILY;COUNT=2\nSUMMARY:散歩\nEND:VEVENT\n"
+                    "BEGIN:VEVENT\nDTSTAMP:20240101T000000Z\nRECURRENCE-ID:20240102T080000\n"
+                    "DTSTART:20240102T090000\nSUMMARY:変更\nEND:VEVENT\n")
+        << QStringList{QStringLiteral("2024-01-01|8|0|朝|"), QStringLiteral("2024-01-01|8|0|散歩|"),
+                       QStringLiteral("2024-01-02|8|0|朝|"), QStringLiteral("2024-01-02|8|0|散歩|"),
+                       QStringLiteral("2024-01-02|9|0|変更|")}
+        << 5 << 0 << 0 << 0 << QString();
     QTest::newRow("unbounded rule within the window")
         << QStringList() << calendar(vevent("DTSTART;VALUE=DATE:20240601\nRRULE:FREQ=YEARLY\nSUMMARY:記念日"))
         << QStringList{QStringLiteral("2024-06-01|||記念日|"), QStringLiteral("2025-06-01|||記念日|")} << 2 << 0 << 0
