@@ -322,7 +322,7 @@ SingleInstance::SingleInstance(const QString& programDir, const QString& runtime
     if (m_runtimeDir.isEmpty())
         m_runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     // Without a runtime directory the lock still keeps a second start away, from the
-    // temporary directory.
+    // temporary directory: the lock and the socket always have a directory.
     if (m_runtimeDir.isEmpty() || !QDir(m_runtimeDir).exists())
         m_runtimeDir = QDir::tempPath();
 }
@@ -339,8 +339,7 @@ void SingleInstance::release()
     if (m_listener >= 0) {
         ::close(m_listener);
         m_listener = -1;
-        QFile::remove(m_socketPath);
-        m_socketPath.clear();
+        QFile::remove(socketPath());
     }
     if (m_directoryLock >= 0) {
         ::close(m_directoryLock);
@@ -371,14 +370,13 @@ std::optional<bool> SingleInstance::lockProgramDirectory()
     return false;
 }
 
-void SingleInstance::listen(const QString& socketPath)
+void SingleInstance::listen()
 {
     // Without a socket (a path too long for one, say) the program still runs;
     // a later start then waits its while and ends.
-    m_listener = listenAt(socketPath);
+    m_listener = listenAt(socketPath());
     if (m_listener < 0)
         return;
-    m_socketPath = socketPath;
     m_requests = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
     connect(m_requests, &QSocketNotifier::activated, this, &SingleInstance::acceptRequests);
 }
@@ -388,11 +386,6 @@ QString SingleInstance::socketPath() const
     return m_runtimeDir + QLatin1Char('/') + m_key + QStringLiteral(".socket");
 }
 
-bool SingleInstance::hasRuntimeDir() const
-{
-    return !m_runtimeDir.isEmpty() && QDir(m_runtimeDir).exists();
-}
-
 SingleInstance::Lock SingleInstance::takeLock()
 {
     const std::optional<bool> locked = lockProgramDirectory();
@@ -400,8 +393,6 @@ SingleInstance::Lock SingleInstance::takeLock()
         return Lock::Taken;
     if (locked == false)
         return Lock::HeldAnywhere;
-    if (!hasRuntimeDir())
-        return Lock::Taken;
     m_lock = std::make_unique<QLockFile>(m_runtimeDir + QLatin1Char('/') + m_key + QStringLiteral(".lock"));
     // Held for the whole run, however long: only a lock whose process has gone
     // is stale.
@@ -417,15 +408,14 @@ bool SingleInstance::claim()
     // The holder may have taken its lock an instant before it listens; or it is
     // a command that ends in a moment, and the lock is then free.
     const QDeadlineTimer deadline(kReachMilliseconds);
-    while (lock != Lock::Taken && hasRuntimeDir() && !deadline.hasExpired()) {
+    while (lock != Lock::Taken && !deadline.hasExpired()) {
         if (askToComeForward(socketPath()))
             return false;
         QThread::msleep(kRetryMilliseconds);
         lock = takeLock();
     }
     if (lock == Lock::Taken) {
-        if (hasRuntimeDir())
-            listen(socketPath());
+        listen();
         return true;
     }
     // Only the program directory's lock is seen from other sessions.
@@ -450,7 +440,7 @@ Handover SingleInstance::handOverImport(const QByteArray& ics)
         return handover;
     int fd = -1;
     const QDeadlineTimer reach(kReachMilliseconds);
-    while (hasRuntimeDir() && (fd = connectTo(socketPath(), 0)) < 0 && !reach.hasExpired())
+    while ((fd = connectTo(socketPath(), 0)) < 0 && !reach.hasExpired())
         QThread::msleep(kRetryMilliseconds);
     if (fd < 0)
         return handover;
