@@ -7,30 +7,18 @@
 
 #include <QDir>
 
-#include <cstdio>
-
 namespace {
-
-void print(const QString& text, bool failed)
-{
-    QByteArray bytes = text.toLocal8Bit();
-    if (!bytes.endsWith('\n'))
-        bytes += '\n';
-    std::FILE* stream = failed ? stderr : stdout;
-    std::fputs(bytes.constData(), stream);
-    std::fflush(stream);
-}
 
 int answer(const QString& text, int exitCode)
 {
-    print(text, exitCode == 2);
+    printToUser(text, exitCode == 2);
     return exitCode;
 }
 
 int runExport(const CommandLineChoice& choice, const QString& programDir, records::FileStore& files)
 {
     const ExportResult result = exportCalendar(files, programDir, choice.icsPath, choice.from, choice.to);
-    print(result.message, !result.ok);
+    printToUser(result.message, !result.ok);
     return result.exitCode();
 }
 

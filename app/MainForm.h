@@ -69,7 +69,8 @@ public:
 
     // Imports the iCalendar text `ics` into the day files and what the window
     // shows: the selected day's list shows what it gained. For an import handed
-    // over by a command (shell/SingleInstance.h) and for the menu's.
+    // over by a command (shell/SingleInstance.h); the menu's plans from its file
+    // through the same day store.
     ImportSummary importCalendar(const QByteArray& ics);
 
     // Tests read the run state the window does not show in full through this

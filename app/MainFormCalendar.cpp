@@ -41,13 +41,9 @@ void MainForm::calImportClicked()
     const std::optional<QString> path = m_seams.services->chooseFileToOpen(this, kCalendarFilter);
     if (!path)
         return;
-    QByteArray ics;
-    const records::Status read = m_seams.files->readExistingFile(*path, ics);
-    ImportSummary summary;
-    if (read)
-        summary = importCalendar(ics);
-    else
-        summary.refusal = QStringLiteral("ファイルを読めません（%1: %2）。").arg(read.path(), read.reason());
+    const DayStore store = shownDayStore();
+    const ImportSummary summary =
+        applyImport(planImportFile(*m_seams.files, store, *path, m_seams.clock->now().date()), store);
     m_seams.services->showMessage(this, toStoredText(summary.text()), kProgramTitle, MessageIcon::None);
 }
 

@@ -93,24 +93,44 @@ int listenAt(const QString& path)
     return fd;
 }
 
+// A stream socket connected to the one at `path`, made with the extra `flags`
+// of socket(2); -1 when nobody listens there.
+int connectTo(const QString& path, int flags)
+{
+    sockaddr_un address;
+    if (!toSocketAddress(path, address))
+        return -1;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0);
+    if (fd < 0)
+        return -1;
+    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// Sends on a blocking `fd` give up after kRequestMilliseconds: a peer that
+// stopped reading cannot hold this process up for ever.
+void limitSendTime(int fd)
+{
+    const timeval timeout{kRequestMilliseconds / 1000, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+}
+
 // Asks the instance listening at `path` to come forward; false when none
 // could be reached just now.
 bool askToComeForward(const QString& path)
 {
-    sockaddr_un address;
-    if (!toSocketAddress(path, address))
-        return false;
     // Non-blocking: an instance that accepts nothing cannot hold this start up.
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int fd = connectTo(path, SOCK_NONBLOCK);
     if (fd < 0)
         return false;
-    const bool reached = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
     // The connection is the request; the words only say what it is. A peer that
     // has already closed costs an error here, never a signal.
-    if (reached)
-        (void)::send(fd, kComeForward, sizeof(kComeForward) - 1, MSG_NOSIGNAL);
+    (void)::send(fd, kComeForward, sizeof(kComeForward) - 1, MSG_NOSIGNAL);
     ::close(fd);
-    return reached;
+    return true;
 }
 
 // Sends every byte, waiting as long as the socket's send timeout; false when
@@ -132,38 +152,11 @@ bool sendAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Reads from `fd` into `buffer` until it holds a line; takes the line from it,
-// without its "\n". std::nullopt when the deadline passes or the peer closes first.
-std::optional<QByteArray> receiveLine(int fd, QByteArray& buffer, const QDeadlineTimer& deadline)
+// Waits until `fd` has bytes and appends them to `buffer`; false when the
+// deadline passes or the peer closes first.
+bool receiveMore(int fd, QByteArray& buffer, const QDeadlineTimer& deadline)
 {
     for (;;) {
-        const qsizetype end = buffer.indexOf('\n');
-        if (end >= 0) {
-            QByteArray line = buffer.left(end);
-            buffer.remove(0, end + 1);
-            return line;
-        }
-        pollfd readable{fd, POLLIN, 0};
-        const int ready = ::poll(&readable, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1 << 30)));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return std::nullopt;
-        char bytes[4096];
-        const ssize_t n = ::recv(fd, bytes, sizeof(bytes), 0);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return std::nullopt;
-        buffer.append(bytes, n);
-    }
-}
-
-// Reads from `fd` into `buffer` until it holds `count` bytes; false when the
-// deadline passes or the peer closes first.
-bool receiveBytes(int fd, QByteArray& buffer, qsizetype count, const QDeadlineTimer& deadline)
-{
-    while (buffer.size() < count) {
         pollfd readable{fd, POLLIN, 0};
         const int ready = ::poll(&readable, 1, static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1 << 30)));
         if (ready < 0 && errno == EINTR)
@@ -177,27 +170,31 @@ bool receiveBytes(int fd, QByteArray& buffer, qsizetype count, const QDeadlineTi
         if (n <= 0)
             return false;
         buffer.append(bytes, n);
+        return true;
     }
-    return true;
 }
 
-// A connection to a blocking socket at `path`, sends and receives timed out
-// after kRequestMilliseconds; -1 when nobody listens there.
-int connectTo(const QString& path)
+// Reads from `fd` into `buffer` until it holds a line; takes the line from it,
+// without its "\n". std::nullopt when the deadline passes or the peer closes first.
+std::optional<QByteArray> receiveLine(int fd, QByteArray& buffer, const QDeadlineTimer& deadline)
 {
-    sockaddr_un address;
-    if (!toSocketAddress(path, address))
-        return -1;
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (fd < 0)
-        return -1;
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    const timeval timeout{kRequestMilliseconds / 1000, 0};
-    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
-    return fd;
+    qsizetype end;
+    while ((end = buffer.indexOf('\n')) < 0)
+        if (!receiveMore(fd, buffer, deadline))
+            return std::nullopt;
+    QByteArray line = buffer.left(end);
+    buffer.remove(0, end + 1);
+    return line;
+}
+
+// Reads from `fd` into `buffer` until it holds `count` bytes; false when the
+// deadline passes or the peer closes first.
+bool receiveBytes(int fd, QByteArray& buffer, qsizetype count, const QDeadlineTimer& deadline)
+{
+    while (buffer.size() < count)
+        if (!receiveMore(fd, buffer, deadline))
+            return false;
+    return true;
 }
 
 // Reads "N" as a byte count no larger than `limit`; -1 when it is not one.
@@ -216,8 +213,7 @@ public:
                     const std::function<InstanceAnswer(const QByteArray&)>& importHandler)
         : QObject(instance), m_fd(fd), m_comeForward(std::move(comeForward)), m_importHandler(importHandler)
     {
-        const timeval timeout{kRequestMilliseconds / 1000, 0};
-        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+        limitSendTime(m_fd);
         m_readable = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
         connect(m_readable, &QSocketNotifier::activated, this, &InstanceRequest::readMore);
         // A connection that says nothing for long is dropped.
@@ -326,7 +322,7 @@ SingleInstance::SingleInstance(const QString& programDir, const QString& runtime
     if (m_runtimeDir.isEmpty())
         m_runtimeDir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     // Without a runtime directory the lock still keeps a second start away, from the
-    // temporary directory.
+    // temporary directory: the lock and the socket always have a directory.
     if (m_runtimeDir.isEmpty() || !QDir(m_runtimeDir).exists())
         m_runtimeDir = QDir::tempPath();
 }
@@ -343,8 +339,7 @@ void SingleInstance::release()
     if (m_listener >= 0) {
         ::close(m_listener);
         m_listener = -1;
-        QFile::remove(m_socketPath);
-        m_socketPath.clear();
+        QFile::remove(socketPath());
     }
     if (m_directoryLock >= 0) {
         ::close(m_directoryLock);
@@ -375,14 +370,13 @@ std::optional<bool> SingleInstance::lockProgramDirectory()
     return false;
 }
 
-void SingleInstance::listen(const QString& socketPath)
+void SingleInstance::listen()
 {
     // Without a socket (a path too long for one, say) the program still runs;
     // a later start then waits its while and ends.
-    m_listener = listenAt(socketPath);
+    m_listener = listenAt(socketPath());
     if (m_listener < 0)
         return;
-    m_socketPath = socketPath;
     m_requests = new QSocketNotifier(m_listener, QSocketNotifier::Read, this);
     connect(m_requests, &QSocketNotifier::activated, this, &SingleInstance::acceptRequests);
 }
@@ -392,11 +386,6 @@ QString SingleInstance::socketPath() const
     return m_runtimeDir + QLatin1Char('/') + m_key + QStringLiteral(".socket");
 }
 
-bool SingleInstance::hasRuntimeDir() const
-{
-    return !m_runtimeDir.isEmpty() && QDir(m_runtimeDir).exists();
-}
-
 SingleInstance::Lock SingleInstance::takeLock()
 {
     const std::optional<bool> locked = lockProgramDirectory();
@@ -404,8 +393,6 @@ SingleInstance::Lock SingleInstance::takeLock()
         return Lock::Taken;
     if (locked == false)
         return Lock::HeldAnywhere;
-    if (!hasRuntimeDir())
-        return Lock::Taken;
     m_lock = std::make_unique<QLockFile>(m_runtimeDir + QLatin1Char('/') + m_key + QStringLiteral(".lock"));
     // Held for the whole run, however long: only a lock whose process has gone
     // is stale.
@@ -421,15 +408,14 @@ bool SingleInstance::claim()
     // The holder may have taken its lock an instant before it listens; or it is
     // a command that ends in a moment, and the lock is then free.
     const QDeadlineTimer deadline(kReachMilliseconds);
-    while (lock != Lock::Taken && hasRuntimeDir() && !deadline.hasExpired()) {
+    while (lock != Lock::Taken && !deadline.hasExpired()) {
         if (askToComeForward(socketPath()))
             return false;
         QThread::msleep(kRetryMilliseconds);
         lock = takeLock();
     }
     if (lock == Lock::Taken) {
-        if (hasRuntimeDir())
-            listen(socketPath());
+        listen();
         return true;
     }
     // Only the program directory's lock is seen from other sessions.
@@ -454,10 +440,11 @@ Handover SingleInstance::handOverImport(const QByteArray& ics)
         return handover;
     int fd = -1;
     const QDeadlineTimer reach(kReachMilliseconds);
-    while (hasRuntimeDir() && (fd = connectTo(socketPath())) < 0 && !reach.hasExpired())
+    while ((fd = connectTo(socketPath(), 0)) < 0 && !reach.hasExpired())
         QThread::msleep(kRetryMilliseconds);
     if (fd < 0)
         return handover;
+    limitSendTime(fd);
 
     QByteArray buffer;
     const bool taken = sendAll(fd, "import " + QByteArray::number(ics.size()) + '\n') && sendAll(fd, ics) &&

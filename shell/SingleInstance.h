@@ -115,9 +115,8 @@ private:
     void acceptRequests();
     // Locks the program directory's lock file; std::nullopt when there is none to lock.
     std::optional<bool> lockProgramDirectory();
-    void listen(const QString& socketPath);
+    void listen();
     QString socketPath() const;
-    bool hasRuntimeDir() const;
 
     QString m_programDir;
     QString m_key;
@@ -125,8 +124,7 @@ private:
     int m_directoryLock = -1;              // the program directory's lock file, locked
     std::unique_ptr<QLockFile> m_lock;     // the runtime directory's, where the other cannot be had
     bool m_heldElsewhere = false;
-    QString m_socketPath;                  // where this instance listens; empty when it does not
-    int m_listener = -1;                   // the listening socket's descriptor
+    int m_listener = -1;                   // the socket listening at socketPath(); -1 when none does
     QSocketNotifier* m_requests = nullptr; // tells when a later start connects
     std::function<InstanceAnswer(const QByteArray&)> m_importHandler;
 };

@@ -19,10 +19,8 @@ namespace {
 // Where a window's style set through SetWindowLongA is kept.
 constexpr char kStyleProperty[] = "win.style";
 
-LONG frameBits()
-{
-    return WS_CAPTION | WS_THICKFRAME;
-}
+// The style bits that give a window the platform's frame.
+constexpr LONG kFrameBits = WS_CAPTION | WS_THICKFRAME;
 
 QString trayIconName(quint32 id)
 {
@@ -138,7 +136,7 @@ bool SetWindowPos(HWND window, HWND, int x, int y, int cx, int cy, unsigned flag
     if (!window)
         return false;
     if (flags & SWP_FRAMECHANGED) {
-        const bool frameless = (GetWindowLongA(window, GWL_STYLE) & frameBits()) == 0;
+        const bool frameless = (GetWindowLongA(window, GWL_STYLE) & kFrameBits) == 0;
         if (window->windowFlags().testFlag(Qt::FramelessWindowHint) != frameless) {
             const bool shown = window->isVisible();
             window->setWindowFlag(Qt::FramelessWindowHint, frameless);
@@ -168,7 +166,6 @@ LRESULT SendMessageA(HWND window, unsigned message, WPARAM wParam, LPARAM)
         QWindow* handle = window->windowHandle();
         if (!handle || !handle->startSystemMove())
             new PointerDrag(window, QCursor::pos());
-        return 0;
     }
     return 0;
 }

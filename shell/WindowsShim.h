@@ -20,8 +20,6 @@
 
 #include <QString>
 
-#include <optional>
-
 class QMenu;
 class QSystemTrayIcon;
 class QWidget;

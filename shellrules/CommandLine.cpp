@@ -149,9 +149,17 @@ QStringList commandLineArguments(int argc, char** argv)
 
 int answerCommandLine(const CommandLineChoice& choice)
 {
-    const QByteArray text = choice.text.toLocal8Bit();
     const bool failed = choice.action == CommandLineAction::Refuse;
-    std::fputs(text.constData(), failed ? stderr : stdout);
-    std::fflush(failed ? stderr : stdout);
+    printToUser(choice.text, failed);
     return failed ? kCommandLineRefused : 0;
+}
+
+void printToUser(const QString& text, bool failed)
+{
+    QByteArray bytes = text.toLocal8Bit();
+    if (!bytes.endsWith('\n'))
+        bytes += '\n';
+    std::FILE* stream = failed ? stderr : stdout;
+    std::fputs(bytes.constData(), stream);
+    std::fflush(stream);
 }

@@ -41,3 +41,7 @@ QStringList commandLineArguments(int argc, char** argv);
 // Prints the choice's text (Help and Version to standard output, Refuse to the
 // error output) and gives the exit status. Only for choices other than Run.
 int answerCommandLine(const CommandLineChoice& choice);
+
+// Prints what a command tells the user, in the locale's encoding, ending in a
+// line break: to the error output when it `failed`, else to standard output.
+void printToUser(const QString& text, bool failed);
