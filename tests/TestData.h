@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 
+#include "schedule/DayFile.h"
 #include "schedule/DayRecord.h"
 
 #include <initializer_list>
@@ -50,6 +51,21 @@ inline DayRecord makeDay(std::initializer_list<DayEntry> entries)
         ++slot;
     }
     return day;
+}
+
+// The titles of the entries of the day file of `date`, in slot order; one
+// "(unread)" when the file could not be read.
+inline QStringList titlesOnDisk(const QString& programDir, DayDate date)
+{
+    records::FileStore files;
+    DayRecord record;
+    if (!loadDay(files, programDir, date, record))
+        return {QStringLiteral("(unread)")};
+    QStringList titles;
+    for (const QString& title : record.title)
+        if (!title.isEmpty())
+            titles.append(title);
+    return titles;
 }
 
 // A day file's bytes: the texts of the first slots of each field as given (code

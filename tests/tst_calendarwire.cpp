@@ -38,25 +38,6 @@ QByteArray vevent(const QByteArray& start, const QByteArray& summary)
            "\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
 }
 
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList titlesOnDisk(const QString& programDir, DayDate date)
-{
-    records::FileStore files;
-    DayRecord record;
-    if (!loadDay(files, programDir, date, record))
-        return {QStringLiteral("(unread)")};
-    QStringList titles;
-    for (const QString& title : record.title)
-        if (!title.isEmpty())
-            titles.append(title);
-    return titles;
-}
-
 // A portable copy of the program in a temporary folder, its program directory,
 // with runtime directories for two sessions.
 class Folder {
@@ -137,7 +118,7 @@ void TestCalendarWire::runningProgramTakesTheImport()
     QVERIFY(program.command(QStringLiteral("add 8 0 画面で足した")));
 
     const QString ics = folder.file(QStringLiteral("in.ics"));
-    QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240106T100000", "次の日"))));
+    QVERIFY(writeBytes(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240106T100000", "次の日"))));
     const Folder::Outcome first = folder.command({QStringLiteral("--import"), ics}, runtime.path());
     QCOMPARE(first.status, 0);
     QVERIFY2(first.out.contains(QStringLiteral("追加 2 件")), qPrintable(first.out + first.err));
@@ -169,7 +150,7 @@ void TestCalendarWire::holderOutOfReachRefusesTheImport()
     QVERIFY(program.command(QStringLiteral("add 8 0 画面で足した")));
 
     const QString ics = folder.file(QStringLiteral("in.ics"));
-    QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込まない"))));
+    QVERIFY(writeBytes(ics, calendarOf(vevent("20240105T090000", "読み込まない"))));
     const TreeSnapshot before = snapshotTree(folder.file(QStringLiteral("user")));
     const Folder::Outcome refused = folder.command({QStringLiteral("--import"), ics}, otherSession.path());
     QCOMPARE(refused.status, 2);
@@ -264,7 +245,7 @@ void TestCalendarWire::menuImportShowsTheSummaryAndTheList()
     QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("中身"));
 
     const QString ics = dir.file(QStringLiteral("in.ics"));
-    QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240107T100000", "別の日"))));
+    QVERIFY(writeBytes(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240107T100000", "別の日"))));
     h.services.nextFiles.enqueue(ics);
     menuItem(form, "calImport")->trigger();
     QCOMPARE(h.services.messages.size(), 1);

@@ -3,6 +3,8 @@
 // iCalendar commands run on the program directory of the executable, with no
 // display, and end with the status promised.
 
+#include "TestData.h"
+
 #include "shellrules/CommandLine.h"
 
 #include <QDir>
@@ -63,16 +65,8 @@ public:
                 QString::fromUtf8(process.readAllStandardError())};
     }
 
-    bool write(const QString& relative, const QByteArray& bytes) const
-    {
-        QFile out(file(relative));
-        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
-    }
-    QByteArray read(const QString& relative) const
-    {
-        QFile in(file(relative));
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }
+    bool write(const QString& relative, const QByteArray& bytes) const { return writeBytes(file(relative), bytes); }
+    QByteArray read(const QString& relative) const { return bytesOf(file(relative)); }
 
 private:
     QTemporaryDir m_dir;

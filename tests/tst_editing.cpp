@@ -11,7 +11,6 @@
 #include "schedule/NumberText.h"
 #include "schedule/Reminders.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -700,12 +699,7 @@ void TestEditing::addKeepsWindowsSingleBytesOfTheDay()
     const QByteArray heading = QByteArray::fromHex("8e9e") + singles;
     const QByteArray content = singles + "\r\n" + QByteArray::fromHex("ff8e9e80");
     const QString path = dir.file(QStringLiteral("user/20001205"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray bytes = dayBytes({{"9"}, {"0"}, {heading}, {content}});
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    QVERIFY(writeBytes(path, dayBytes({{"9"}, {"0"}, {heading}, {content}})));
     MainForm& form = m_window.start(kStart);
     FormHarness& h = m_window.harness();
     fill(form, QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("会議"), QString());
@@ -713,10 +707,8 @@ void TestEditing::addKeepsWindowsSingleBytesOfTheDay()
     release(form, QStringLiteral("bt2(1)"));
 
     QVERIFY(h.services.messages.isEmpty());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), dayBytes({{"9", "10"}, {"0", "0"}, {heading, records::toCp932(QStringLiteral("会議"))},
-                                       {content, QByteArray()}}));
+    QCOMPARE(bytesOf(path), dayBytes({{"9", "10"}, {"0", "0"}, {heading, records::toCp932(QStringLiteral("会議"))},
+                                   {content, QByteArray()}}));
 }
 
 void TestEditing::command2DeletesSelectedAndLeavesTMain()

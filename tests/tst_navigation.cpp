@@ -34,25 +34,9 @@ void addEntry(MainForm& form, const QString& title)
     release(form, QStringLiteral("Command1"));
 }
 
-QStringList titlesOnDisk(const QString& programDir, DayDate date)
-{
-    records::FileStore files;
-    DayRecord r;
-    if (!loadDay(files, programDir, date, r))
-        return {QStringLiteral("<unreadable>")};
-    QStringList titles;
-    for (const QString& t : r.title)
-        if (!t.isEmpty())
-            titles.append(t);
-    return titles;
-}
-
 QStringList listed(const MainForm& form)
 {
-    QStringList lines;
-    for (int i = 0; i < ui(form).sList->count(); ++i)
-        lines.append(ui(form).sList->item(i)->text());
-    return lines;
+    return listTexts(ui(form).sList);
 }
 
 QString entryLine(const QString& title)
