@@ -236,10 +236,7 @@ void TestCalendarWire::menuImportShowsTheSummaryAndTheList()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    ui(form).sHour->setText(QStringLiteral("8"));
-    ui(form).sMinute->setText(QStringLiteral("0"));
-    ui(form).sTitle->setText(QStringLiteral("画面で足した"));
-    ui(form).Text1->setPlainText(QStringLiteral("中身"));
+    typeEntry(form, QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("画面で足した"), QStringLiteral("中身"));
     release(form, QStringLiteral("Command1"));
     clickListLine(ui(form).sList, 0);
     QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("中身"));

@@ -27,10 +27,7 @@ QDateTime at(int year, int month, int day)
 
 void addEntry(MainForm& form, const QString& title)
 {
-    ui(form).sHour->setText(QStringLiteral("14"));
-    ui(form).sMinute->setText(QStringLiteral("0"));
-    ui(form).sTitle->setText(title);
-    ui(form).Text1->setPlainText(title + QStringLiteral("の内容"));
+    typeEntry(form, QStringLiteral("14"), QStringLiteral("0"), title, title + QStringLiteral("の内容"));
     release(form, QStringLiteral("Command1"));
 }
 
