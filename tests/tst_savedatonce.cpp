@@ -196,7 +196,7 @@ void TestSavedAtOnce::killedAfterAnAddAndAMarkLosesNeither()
 {
     ProgramDir dir;
     QTemporaryDir runtime;
-    ProgramProcess program(dir.path(), runtime.path(), QDateTime(QDate(2026, 12, 20), QTime(8, 59)));
+    ProgramProcess program(dir.path(), runtime.path(), kStart);
     QVERIFY(program.waitUntilReady());
     QVERIFY(program.command(QStringLiteral("text 保険証")));
     QVERIFY(program.command(QStringLiteral("add 14 15 歯医者")));
