@@ -58,9 +58,9 @@ private:
     iconv_t m_cd;
 };
 
-void encodeDay(benchmark::State& state)
+// The record encoding of `day`, once per iteration.
+void timeEncode(benchmark::State& state, const DayRecord& day)
 {
-    const DayRecord day = dayOf(static_cast<Shape>(state.range(0)));
     qsizetype bytes = 0;
     for (auto _ : state) {
         const QByteArray encoded = records::encode(day);
@@ -70,15 +70,26 @@ void encodeDay(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * bytes);
 }
 
-void decodeDay(benchmark::State& state)
+// The record decoding of the bytes `day` encodes to, once per iteration.
+void timeDecode(benchmark::State& state, const DayRecord& day)
 {
-    const QByteArray encoded = records::encode(dayOf(static_cast<Shape>(state.range(0))));
+    const QByteArray encoded = records::encode(day);
     for (auto _ : state) {
-        DayRecord day;
-        records::decode(encoded, day);
-        benchmark::DoNotOptimize(day.content[0].constData());
+        DayRecord decoded;
+        records::decode(encoded, decoded);
+        benchmark::DoNotOptimize(decoded.content[0].constData());
     }
     state.SetBytesProcessed(state.iterations() * encoded.size());
+}
+
+void encodeDay(benchmark::State& state)
+{
+    timeEncode(state, dayOf(static_cast<Shape>(state.range(0))));
+}
+
+void decodeDay(benchmark::State& state)
+{
+    timeDecode(state, dayOf(static_cast<Shape>(state.range(0))));
 }
 
 void iconvEncodeDay(benchmark::State& state)
@@ -131,25 +142,12 @@ DayRecord windowsSinglesDay()
 
 void encodeWindowsSingles(benchmark::State& state)
 {
-    const DayRecord day = windowsSinglesDay();
-    qsizetype bytes = 0;
-    for (auto _ : state) {
-        const QByteArray encoded = records::encode(day);
-        bytes = encoded.size();
-        benchmark::DoNotOptimize(encoded.constData());
-    }
-    state.SetBytesProcessed(state.iterations() * bytes);
+    timeEncode(state, windowsSinglesDay());
 }
 
 void decodeWindowsSingles(benchmark::State& state)
 {
-    const QByteArray encoded = records::encode(windowsSinglesDay());
-    for (auto _ : state) {
-        DayRecord day;
-        records::decode(encoded, day);
-        benchmark::DoNotOptimize(day.content[0].constData());
-    }
-    state.SetBytesProcessed(state.iterations() * encoded.size());
+    timeDecode(state, windowsSinglesDay());
 }
 
 void shapes(benchmark::internal::Benchmark* b)

@@ -49,10 +49,8 @@ struct EditingFixture {
 
     void typeEntry()
     {
-        ui(form()).sHour->setText(QStringLiteral("14"));
-        ui(form()).sMinute->setText(QStringLiteral("15"));
-        ui(form()).sTitle->setText(QStringLiteral("歯医者"));
-        ui(form()).Text1->setPlainText(QStringLiteral("保険証\n診察券"));
+        ::typeEntry(form(), QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("歯医者"),
+                    QStringLiteral("保険証\n診察券"));
     }
     void add()
     {

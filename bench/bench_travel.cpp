@@ -60,18 +60,10 @@ struct TravelFixture {
         MainForm& form = harness.load();
         settle();
         qApp->installEventFilter(&counter);
-        firstCell = cellShowing(form, kFirstDay);
-        secondCell = cellShowing(form, kSecondDay);
+        firstCell = ui(form).lblDay[cellOfDay(form, kFirstDay)];
+        secondCell = ui(form).lblDay[cellOfDay(form, kSecondDay)];
     }
     ~TravelFixture() { qApp->removeEventFilter(&counter); }
-
-    static ClickLabel* cellShowing(MainForm& form, int day)
-    {
-        for (ClickLabel* cell : ui(form).lblDay)
-            if (cell->text() == QString::number(day))
-                return cell;
-        return nullptr;
-    }
 
     // Handles what the last input left to do: posted events, paints among them.
     static void settle() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QString>
 
+#include "schedule/DayFile.h"
 #include "schedule/DayRecord.h"
 
 #include <initializer_list>
@@ -52,18 +53,37 @@ inline DayRecord makeDay(std::initializer_list<DayEntry> entries)
     return day;
 }
 
+// The titles of the entries of the day file of `date`, in slot order; one
+// "(unread)" when the file could not be read.
+inline QStringList titlesOnDisk(const QString& programDir, DayDate date)
+{
+    records::FileStore files;
+    DayRecord record;
+    if (!loadDay(files, programDir, date, record))
+        return {QStringLiteral("(unread)")};
+    QStringList titles;
+    for (const QString& title : record.title)
+        if (!title.isEmpty())
+            titles.append(title);
+    return titles;
+}
+
+// A text as a record file stores it: its 16-bit byte count little-endian, then
+// its bytes.
+inline QByteArray countedText(const QByteArray& bytes)
+{
+    const auto n = static_cast<quint16>(bytes.size());
+    return QByteArray(1, static_cast<char>(n & 0xFF)) + QByteArray(1, static_cast<char>(n >> 8)) + bytes;
+}
+
 // A day file's bytes: the texts of the first slots of each field as given (code
-// page 932 bytes), every other text empty; each text's 16-bit count little-endian.
+// page 932 bytes), every other text empty.
 inline QByteArray dayBytes(const QList<QList<QByteArray>>& fields)
 {
     QByteArray bytes;
     for (const QList<QByteArray>& field : fields)
-        for (int slot = 0; slot < kSlotCount; ++slot) {
-            const QByteArray text = slot < field.size() ? field[slot] : QByteArray();
-            bytes.append(static_cast<char>(text.size() & 0xFF));
-            bytes.append(static_cast<char>(text.size() >> 8));
-            bytes += text;
-        }
+        for (int slot = 0; slot < kSlotCount; ++slot)
+            bytes += countedText(slot < field.size() ? field[slot] : QByteArray());
     return bytes;
 }
 

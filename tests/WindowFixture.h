@@ -309,6 +309,16 @@ inline QString dayCellName(int cell)
     return QStringLiteral("lblDay(%1)").arg(cell);
 }
 
+// The boxes of an entry filled in, as the user types them before an add.
+inline void typeEntry(MainForm& form, const QString& hour, const QString& minute, const QString& title,
+                      const QString& content)
+{
+    ui(form).sHour->setText(hour);
+    ui(form).sMinute->setText(minute);
+    ui(form).sTitle->setText(title);
+    ui(form).Text1->setPlainText(content);
+}
+
 // A left click on line `row` of `list`.
 inline void clickListLine(QListWidget* list, int row)
 {

@@ -41,12 +41,6 @@ long peakMemoryKb()
     return usage.ru_maxrss;
 }
 
-QByteArray text(const QByteArray& bytes)
-{
-    const auto n = static_cast<quint16>(bytes.size());
-    return QByteArray(1, static_cast<char>(n & 0xFF)) + QByteArray(1, static_cast<char>(n >> 8)) + bytes;
-}
-
 // A root holding the program directory and, beside it, what the program must
 // never write to.
 struct Place {
@@ -176,7 +170,7 @@ void TestBadInputForm::startsOnDamagedFiles()
         else if (damage == QLatin1String("count 0xFFFF"))
             damaged = QByteArray::fromHex("ffff") + "abc";
         else if (damage == QLatin1String("not code page 932"))
-            damaged = text(QByteArray::fromHex("8120" "8540" "82")).repeated(124);
+            damaged = countedText(QByteArray::fromHex("8120" "8540" "82")).repeated(124);
         else if (damage.endsWith(QLatin1String("behind")))
             damaged = bytes + QByteArray(kJunkBytes, '\xff');
         QVERIFY(writeBytes(place.file(relative), damaged));

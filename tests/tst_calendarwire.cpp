@@ -5,6 +5,7 @@
 // one into the shown day's list.
 
 #include "WindowFixture.h"
+#include "PortableProgram.h"
 #include "ProgramProcess.h"
 #include "PythonIcalendar.h"
 #include "TestData.h"
@@ -37,64 +38,6 @@ QByteArray vevent(const QByteArray& start, const QByteArray& summary)
     return "BEGIN:VEVENT\r\nUID:" + start + "@test\r\nDTSTAMP:20240101T000000Z\r\nDTSTART:" + start +
            "\r\nSUMMARY:" + summary + "\r\nEND:VEVENT\r\n";
 }
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList titlesOnDisk(const QString& programDir, DayDate date)
-{
-    records::FileStore files;
-    DayRecord record;
-    if (!loadDay(files, programDir, date, record))
-        return {QStringLiteral("(unread)")};
-    QStringList titles;
-    for (const QString& title : record.title)
-        if (!title.isEmpty())
-            titles.append(title);
-    return titles;
-}
-
-// A portable copy of the program in a temporary folder, its program directory,
-// with runtime directories for two sessions.
-class Folder {
-public:
-    Folder()
-    {
-        QDir(m_dir.path()).mkpath(QStringLiteral("user/check"));
-        QFile::copy(QStringLiteral(ZZ_PROGRAM), m_dir.filePath(QStringLiteral("zizidoza")));
-    }
-    QString path() const { return m_dir.path(); }
-    QString file(const QString& relative) const { return m_dir.filePath(relative); }
-
-    struct Outcome {
-        int status = -1;
-        QString out;
-        QString err;
-    };
-    // The real program's command, with no display, in the session of `runtimeDir`.
-    Outcome command(const QStringList& arguments, const QString& runtimeDir) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(path());
-        process.start(file(QStringLiteral("zizidoza")), arguments);
-        if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 QStringList listedLines(ProgramProcess& program)
 {
@@ -130,15 +73,15 @@ private slots:
 // entry after the user's, the files hold both, and a later add keeps them all.
 void TestCalendarWire::runningProgramTakesTheImport()
 {
-    Folder folder;
+    PortableProgram folder;
     QTemporaryDir runtime;
     ProgramProcess program(folder.path(), runtime.path(), kStart);
     QVERIFY(program.waitUntilReady());
     QVERIFY(program.command(QStringLiteral("add 8 0 画面で足した")));
 
     const QString ics = folder.file(QStringLiteral("in.ics"));
-    QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240106T100000", "次の日"))));
-    const Folder::Outcome first = folder.command({QStringLiteral("--import"), ics}, runtime.path());
+    QVERIFY(writeBytes(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240106T100000", "次の日"))));
+    const PortableProgram::Outcome first = folder.run({QStringLiteral("--import"), ics}, runtime.path());
     QCOMPARE(first.status, 0);
     QVERIFY2(first.out.contains(QStringLiteral("追加 2 件")), qPrintable(first.out + first.err));
     QCOMPARE(listedLines(program),
@@ -147,7 +90,7 @@ void TestCalendarWire::runningProgramTakesTheImport()
     QCOMPARE(titlesOnDisk(folder.path(), {2024, 1, 6}), QStringList{"次の日"});
 
     // Twice: nothing more, said so; the relative path means the command's folder.
-    const Folder::Outcome again = folder.command({QStringLiteral("--import"), QStringLiteral("in.ics")}, runtime.path());
+    const PortableProgram::Outcome again = folder.run({QStringLiteral("--import"), QStringLiteral("in.ics")}, runtime.path());
     QCOMPARE(again.status, 0);
     QVERIFY2(again.out.contains(QStringLiteral("すでにあった予定 2 件")), qPrintable(again.out + again.err));
 
@@ -161,7 +104,7 @@ void TestCalendarWire::runningProgramTakesTheImport()
 // directory): the command cannot hand the file over and changes nothing.
 void TestCalendarWire::holderOutOfReachRefusesTheImport()
 {
-    Folder folder;
+    PortableProgram folder;
     QTemporaryDir runtime;
     QTemporaryDir otherSession;
     ProgramProcess program(folder.path(), runtime.path(), kStart);
@@ -169,9 +112,9 @@ void TestCalendarWire::holderOutOfReachRefusesTheImport()
     QVERIFY(program.command(QStringLiteral("add 8 0 画面で足した")));
 
     const QString ics = folder.file(QStringLiteral("in.ics"));
-    QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込まない"))));
+    QVERIFY(writeBytes(ics, calendarOf(vevent("20240105T090000", "読み込まない"))));
     const TreeSnapshot before = snapshotTree(folder.file(QStringLiteral("user")));
-    const Folder::Outcome refused = folder.command({QStringLiteral("--import"), ics}, otherSession.path());
+    const PortableProgram::Outcome refused = folder.run({QStringLiteral("--import"), ics}, otherSession.path());
     QCOMPARE(refused.status, 2);
     QVERIFY2(refused.err.contains(QStringLiteral("何も変えていません")), qPrintable(refused.err));
     QVERIFY2(refused.err.contains(QStringLiteral("使用中")), qPrintable(refused.err));
@@ -180,8 +123,8 @@ void TestCalendarWire::holderOutOfReachRefusesTheImport()
     QCOMPARE(listedLines(program), QStringList{QStringLiteral("8時0分   画面で足した")});
 
     // Export only reads: it runs beside the program from any session.
-    const Folder::Outcome exported =
-        folder.command({QStringLiteral("--export"), folder.file(QStringLiteral("out.ics"))}, otherSession.path());
+    const PortableProgram::Outcome exported =
+        folder.run({QStringLiteral("--export"), folder.file(QStringLiteral("out.ics"))}, otherSession.path());
     QCOMPARE(exported.status, 0);
     QVERIFY(QFile::exists(folder.file(QStringLiteral("out.ics"))));
 }
@@ -255,16 +198,13 @@ void TestCalendarWire::menuImportShowsTheSummaryAndTheList()
     ProgramDir dir;
     FormHarness h(dir.path(), kStart);
     MainForm& form = h.load();
-    ui(form).sHour->setText(QStringLiteral("8"));
-    ui(form).sMinute->setText(QStringLiteral("0"));
-    ui(form).sTitle->setText(QStringLiteral("画面で足した"));
-    ui(form).Text1->setPlainText(QStringLiteral("中身"));
+    typeEntry(form, QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("画面で足した"), QStringLiteral("中身"));
     release(form, QStringLiteral("Command1"));
     clickListLine(ui(form).sList, 0);
     QCOMPARE(ui(form).tMain->toPlainText(), QStringLiteral("中身"));
 
     const QString ics = dir.file(QStringLiteral("in.ics"));
-    QVERIFY(writeFile(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240107T100000", "別の日"))));
+    QVERIFY(writeBytes(ics, calendarOf(vevent("20240105T090000", "読み込んだ") + vevent("20240107T100000", "別の日"))));
     h.services.nextFiles.enqueue(ics);
     menuItem(form, "calImport")->trigger();
     QCOMPARE(h.services.messages.size(), 1);

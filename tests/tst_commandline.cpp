@@ -3,6 +3,9 @@
 // iCalendar commands run on the program directory of the executable, with no
 // display, and end with the status promised.
 
+#include "PortableProgram.h"
+#include "TestData.h"
+
 #include "shellrules/CommandLine.h"
 
 #include <QDir>
@@ -26,57 +29,6 @@ private slots:
 };
 
 namespace {
-
-// The program copied into a temporary folder, a portable program directory of
-// its own, run there with no display.
-class PortableProgram {
-public:
-    PortableProgram()
-    {
-        QDir(m_dir.path()).mkpath(QStringLiteral("user/check"));
-        QFile::copy(QStringLiteral(ZZ_PROGRAM), program());
-        QDir(m_dir.path()).mkdir(QStringLiteral("runtime"));
-        QFile::setPermissions(file(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-    QString program() const { return file(QStringLiteral("zizidoza")); }
-    QString file(const QString& relative) const { return m_dir.filePath(relative); }
-
-    struct Outcome {
-        int status = -1;
-        QString out;
-        QString err;
-    };
-    Outcome run(const QStringList& arguments) const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-            env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), file(QStringLiteral("runtime")));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.setWorkingDirectory(m_dir.path());
-        process.start(program(), arguments);
-        if (!process.waitForFinished(20000) || process.exitStatus() != QProcess::NormalExit)
-            return {};
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
-    }
-
-    bool write(const QString& relative, const QByteArray& bytes) const
-    {
-        QFile out(file(relative));
-        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
-    }
-    QByteArray read(const QString& relative) const
-    {
-        QFile in(file(relative));
-        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-    }
-
-private:
-    QTemporaryDir m_dir;
-};
 
 QByteArray calendarOf(const QByteArray& events)
 {
@@ -239,23 +191,23 @@ void TestCommandLine::calendarOptions()
 void TestCommandLine::exportWritesTheDaysInRange()
 {
     const PortableProgram program;
-    QVERIFY(program.write(QStringLiteral("in.ics"), calendarOf(vevent("20240104T090000", "一日目") +
-                                                              vevent("20240105T100000", "二日目") +
-                                                              vevent("20240106T110000", "三日目"))));
+    QVERIFY(writeBytes(program.file(QStringLiteral("in.ics")),
+                       calendarOf(vevent("20240104T090000", "一日目") + vevent("20240105T100000", "二日目") +
+                                  vevent("20240106T110000", "三日目"))));
     QCOMPARE(program.run({QStringLiteral("--import"), QStringLiteral("in.ics")}).status, 0);
 
     PortableProgram::Outcome all = program.run({QStringLiteral("--export"), QStringLiteral("all.ics")});
     QCOMPARE(all.status, 0);
     QVERIFY2(all.err.isEmpty(), qPrintable(all.err));
     QVERIFY2(all.out.contains(QStringLiteral("3 件")), qPrintable(all.out));
-    const QByteArray whole = program.read(QStringLiteral("all.ics"));
+    const QByteArray whole = bytesOf(program.file(QStringLiteral("all.ics")));
     QCOMPARE(whole.count("BEGIN:VEVENT"), 3);
 
     PortableProgram::Outcome range = program.run({QStringLiteral("--export"), QStringLiteral("range.ics"),
                                                   QStringLiteral("--from"), QStringLiteral("2024-01-05"),
                                                   QStringLiteral("--to"), QStringLiteral("2024-01-05")});
     QCOMPARE(range.status, 0);
-    const QByteArray part = program.read(QStringLiteral("range.ics"));
+    const QByteArray part = bytesOf(program.file(QStringLiteral("range.ics")));
     QCOMPARE(part.count("BEGIN:VEVENT"), 1);
     QVERIFY(part.contains("DTSTART:20240105T100000"));
 
@@ -301,7 +253,7 @@ void TestCommandLine::importExitStatus()
     QFETCH(QString, said);
     QFETCH(QStringList, days);
     const PortableProgram program;
-    QVERIFY(program.write(QStringLiteral("in.ics"), ics));
+    QVERIFY(writeBytes(program.file(QStringLiteral("in.ics")), ics));
     const PortableProgram::Outcome outcome = program.run({QStringLiteral("--import"), QStringLiteral("in.ics")});
     QCOMPARE(outcome.status, status);
     // What was done goes to standard output; a refusal to the error output.

@@ -11,7 +11,6 @@
 #include "schedule/NumberText.h"
 #include "schedule/Reminders.h"
 
-#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -55,14 +54,6 @@ bool isClearedSlot(const DayRecord& r, int slot)
 {
     return r.hour[slot] == QLatin1String("0") && r.minute[slot] == QLatin1String("0") && r.title[slot].isEmpty() &&
            r.content[slot].isEmpty();
-}
-
-void fill(MainForm& form, const QString& hour, const QString& minute, const QString& title, const QString& content)
-{
-    ui(form).sHour->setText(hour);
-    ui(form).sMinute->setText(minute);
-    ui(form).sTitle->setText(title);
-    ui(form).Text1->setPlainText(content);
 }
 
 } // namespace
@@ -612,13 +603,13 @@ void TestEditing::command1RefusalsKeepFields()
     MainForm& form = m_window.start(kStart);
     FormHarness& h = m_window.harness();
     for (int i = 0; i < entriesBefore; ++i) {
-        fill(form, QStringLiteral("10"), QString::number(i), QStringLiteral("E%1").arg(i), QString());
+        typeEntry(form, QStringLiteral("10"), QString::number(i), QStringLiteral("E%1").arg(i), QString());
         release(form, QStringLiteral("Command1"));
     }
     QCOMPARE(state(form).nCount, qint16(entriesBefore));
     const DayRecord before = state(form).dayRec;
 
-    fill(form, hour, minute, title, content);
+    typeEntry(form, hour, minute, title, content);
     release(form, QStringLiteral("Command1"));
 
     QCOMPARE(h.services.messages.size(), 1);
@@ -639,7 +630,7 @@ void TestEditing::fullWidthTimeIsListedAndReminds()
 {
     MainForm& form = m_window.start(kStart);
     FormHarness& h = m_window.harness();
-    fill(form, QStringLiteral("１５"), QStringLiteral("３０"), QStringLiteral("会議"), QString());
+    typeEntry(form, QStringLiteral("１５"), QStringLiteral("３０"), QStringLiteral("会議"), QString());
     release(form, QStringLiteral("Command1"));
 
     QVERIFY(h.services.messages.isEmpty());
@@ -682,7 +673,7 @@ void TestEditing::untimedEntryOfAFileStaysUntimed()
     FormHarness& h = m_window.harness();
     QCOMPARE(listTexts(ui(form).sList), QStringList{QStringLiteral("時分   終日")});
 
-    fill(form, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("会議"), QString());
+    typeEntry(form, QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("会議"), QString());
     release(form, QStringLiteral("Command1"));
     QVERIFY(h.services.messages.isEmpty());
     QCOMPARE(state(form).dayRec.hour[0], QString());
@@ -700,30 +691,23 @@ void TestEditing::addKeepsWindowsSingleBytesOfTheDay()
     const QByteArray heading = QByteArray::fromHex("8e9e") + singles;
     const QByteArray content = singles + "\r\n" + QByteArray::fromHex("ff8e9e80");
     const QString path = dir.file(QStringLiteral("user/20001205"));
-    {
-        QFile file(path);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray bytes = dayBytes({{"9"}, {"0"}, {heading}, {content}});
-        QCOMPARE(file.write(bytes), bytes.size());
-    }
+    QVERIFY(writeBytes(path, dayBytes({{"9"}, {"0"}, {heading}, {content}})));
     MainForm& form = m_window.start(kStart);
     FormHarness& h = m_window.harness();
-    fill(form, QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("会議"), QString());
+    typeEntry(form, QStringLiteral("10"), QStringLiteral("0"), QStringLiteral("会議"), QString());
     release(form, QStringLiteral("Command1"));
     release(form, QStringLiteral("bt2(1)"));
 
     QVERIFY(h.services.messages.isEmpty());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), dayBytes({{"9", "10"}, {"0", "0"}, {heading, records::toCp932(QStringLiteral("会議"))},
-                                       {content, QByteArray()}}));
+    QCOMPARE(bytesOf(path), dayBytes({{"9", "10"}, {"0", "0"}, {heading, records::toCp932(QStringLiteral("会議"))},
+                                   {content, QByteArray()}}));
 }
 
 void TestEditing::command2DeletesSelectedAndLeavesTMain()
 {
     MainForm& form = m_window.start(kStart);
     for (const QString& t : {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")}) {
-        fill(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
+        typeEntry(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
         release(form, QStringLiteral("Command1"));
     }
     clickListLine(ui(form).sList, 1);
@@ -741,7 +725,7 @@ void TestEditing::command2DeletesSelectedAndLeavesTMain()
     QCOMPARE(ui(form).sList->count(), 2);
     QCOMPARE(state(form).nCount, qint16(2));
 
-    fill(form, QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("D"), QString());
+    typeEntry(form, QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("D"), QString());
     release(form, QStringLiteral("Command1"));
     QCOMPARE(ui(form).sList->item(2)->text(), QStringLiteral("8時0分   D"));
     QCOMPARE(state(form).dayRec.title[2], QStringLiteral("D"));
@@ -750,7 +734,7 @@ void TestEditing::command2DeletesSelectedAndLeavesTMain()
 void TestEditing::command2WithNothingSelectedDoesNothing()
 {
     MainForm& form = m_window.start(kStart);
-    fill(form, QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("A"), QString());
+    typeEntry(form, QStringLiteral("7"), QStringLiteral("0"), QStringLiteral("A"), QString());
     release(form, QStringLiteral("Command1"));
     const DayRecord before = state(form).dayRec;
 
@@ -764,7 +748,7 @@ void TestEditing::command3DeletesAllAndLeavesTMain()
 {
     MainForm& form = m_window.start(kStart);
     for (const QString& t : {QStringLiteral("A"), QStringLiteral("B")}) {
-        fill(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
+        typeEntry(form, QStringLiteral("7"), QStringLiteral("0"), t, t + QStringLiteral("の内容"));
         release(form, QStringLiteral("Command1"));
     }
     clickListLine(ui(form).sList, 0);
@@ -776,7 +760,7 @@ void TestEditing::command3DeletesAllAndLeavesTMain()
     for (int slot = 0; slot < kSlotCount; ++slot)
         QVERIFY(isClearedSlot(state(form).dayRec, slot));
 
-    fill(form, QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("後"), QStringLiteral("後の内容"));
+    typeEntry(form, QStringLiteral("9"), QStringLiteral("9"), QStringLiteral("後"), QStringLiteral("後の内容"));
     release(form, QStringLiteral("Command1"));
     QCOMPARE(state(form).dayRec.title[0], QStringLiteral("後"));
     clickListLine(ui(form).sList, 0);

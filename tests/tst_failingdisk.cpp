@@ -67,10 +67,7 @@ DayRecord savedDay()
 // Types an entry and adds it, as the user does.
 void addEntryOnScreen(MainForm& form, const QString& title)
 {
-    ui(form).sHour->setText(QStringLiteral("14"));
-    ui(form).sMinute->setText(QStringLiteral("15"));
-    ui(form).sTitle->setText(title);
-    ui(form).Text1->setPlainText(QStringLiteral("持ち物\n傘"));
+    typeEntry(form, QStringLiteral("14"), QStringLiteral("15"), title, QStringLiteral("持ち物\n傘"));
     release(form, QStringLiteral("Command1"));
 }
 

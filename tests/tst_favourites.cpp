@@ -216,13 +216,11 @@ void TestFavourites::registerShowsTheCaptionAndWrites()
         QVERIFY(!d.isVisible());
     });
 
-    QFile file(dir.file(QStringLiteral("user/WedSite.dat")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray expected(2 * 2 * 2, '\0'); // slots 0 and 1: two empty texts each
     expected += QByteArray("\x03\x00" "abc", 5);
     expected += QByteArray("\x0c\x00" "http://a.jp/", 14);
     expected += QByteArray(2 * 2 * 7, '\0');
-    QCOMPARE(file.readAll(), expected);
+    QCOMPARE(bytesOf(dir.file(QStringLiteral("user/WedSite.dat"))), expected);
     QVERIFY(h.services.messages.isEmpty());
 }
 

@@ -152,9 +152,7 @@ void TestMarks::fileHolds37ValuesInCellOrder()
     ProgramDir dir;
     const DayMarks marks = marksWith({{0, -1}, {1, 1}, {36, -2}});
     QVERIFY(saveMarks(files, dir.path(), 2000, 3, marks));
-    QFile file(dir.file(QStringLiteral("user/check/20003")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    const QByteArray bytes = bytesOf(dir.file(QStringLiteral("user/check/20003")));
     QCOMPARE(bytes.size(), 74);
     QCOMPARE(bytes.left(4), QByteArray("\xFF\xFF\x01\x00", 4));
     QCOMPARE(bytes.right(2), QByteArray("\xFE\xFF", 2));

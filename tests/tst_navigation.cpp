@@ -27,32 +27,13 @@ QDateTime at(int year, int month, int day)
 
 void addEntry(MainForm& form, const QString& title)
 {
-    ui(form).sHour->setText(QStringLiteral("14"));
-    ui(form).sMinute->setText(QStringLiteral("0"));
-    ui(form).sTitle->setText(title);
-    ui(form).Text1->setPlainText(title + QStringLiteral("の内容"));
+    typeEntry(form, QStringLiteral("14"), QStringLiteral("0"), title, title + QStringLiteral("の内容"));
     release(form, QStringLiteral("Command1"));
-}
-
-QStringList titlesOnDisk(const QString& programDir, DayDate date)
-{
-    records::FileStore files;
-    DayRecord r;
-    if (!loadDay(files, programDir, date, r))
-        return {QStringLiteral("<unreadable>")};
-    QStringList titles;
-    for (const QString& t : r.title)
-        if (!t.isEmpty())
-            titles.append(t);
-    return titles;
 }
 
 QStringList listed(const MainForm& form)
 {
-    QStringList lines;
-    for (int i = 0; i < ui(form).sList->count(); ++i)
-        lines.append(ui(form).sList->item(i)->text());
-    return lines;
+    return listTexts(ui(form).sList);
 }
 
 QString entryLine(const QString& title)

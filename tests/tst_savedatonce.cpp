@@ -126,10 +126,8 @@ void TestSavedAtOnce::changeIsOnDiskWhenItsHandlerReturns()
     SettingsRecord chosen = settings;
 
     if (change == QLatin1String("add")) {
-        ui(form).sHour->setText(QStringLiteral("14"));
-        ui(form).sMinute->setText(QStringLiteral("15"));
-        ui(form).sTitle->setText(QStringLiteral("歯医者"));
-        ui(form).Text1->setPlainText(QStringLiteral("保険証\n診察券"));
+        typeEntry(form, QStringLiteral("14"), QStringLiteral("15"), QStringLiteral("歯医者"),
+                  QStringLiteral("保険証\n診察券"));
         release(form, QStringLiteral("Command1"));
         day.hour[2] = QStringLiteral("14");
         day.minute[2] = QStringLiteral("15");
@@ -198,7 +196,7 @@ void TestSavedAtOnce::killedAfterAnAddAndAMarkLosesNeither()
 {
     ProgramDir dir;
     QTemporaryDir runtime;
-    ProgramProcess program(dir.path(), runtime.path(), QDateTime(QDate(2026, 12, 20), QTime(8, 59)));
+    ProgramProcess program(dir.path(), runtime.path(), kStart);
     QVERIFY(program.waitUntilReady());
     QVERIFY(program.command(QStringLiteral("text 保険証")));
     QVERIFY(program.command(QStringLiteral("add 14 15 歯医者")));

@@ -2,6 +2,8 @@
 // messages do, the favourites file and slots, which addresses reach the
 // browser, skin bitmap paths and skin files, and the platform asked for.
 
+#include "TestData.h"
+
 #include "records/RecordFile.h"
 #include "shellrules/Favourites.h"
 #include "shellrules/PlatformChoice.h"
@@ -164,15 +166,13 @@ void TestShellRules::favouritesFileBytes()
     list[9] = {QStringLiteral("時"), QString()};
     QVERIFY(saveFavourites(files, dir.path(), list).ok());
 
-    QFile file(dir.path() + QStringLiteral("/user/WedSite.dat"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray expected;
     expected += QByteArray("\x03\x00" "abc", 5);
     expected += QByteArray("\x0c\x00" "http://a.jp/", 14);
     expected += QByteArray(2 * 2 * 8, '\0'); // slots 1 to 8: two empty texts each
     expected += QByteArray("\x02\x00\x8e\x9e", 4);
     expected += QByteArray(2, '\0');
-    QCOMPARE(file.readAll(), expected);
+    QCOMPARE(bytesOf(dir.path() + QStringLiteral("/user/WedSite.dat")), expected);
 
     SiteList back;
     QVERIFY(loadFavourites(files, dir.path(), back).ok());
@@ -199,10 +199,7 @@ void TestShellRules::favouritesReadClearsFirst()
     QTemporaryDir dir;
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("user")));
     // A file holding only the first slot's name.
-    QFile file(favouritesPath(dir.path()));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\x01\x00" "x", 3));
-    file.close();
+    QVERIFY(writeBytes(favouritesPath(dir.path()), QByteArray("\x01\x00" "x", 3)));
 
     SiteList list;
     for (SiteEntry& e : list)
@@ -389,10 +386,7 @@ void TestShellRules::skinFileIsReadAsARecord()
     QCOMPARE(skin, (SkinRecord{QStringLiteral("blue"), QStringLiteral("blue2")}));
 
     // A file holding only the main bitmap's name leaves the dialog's empty.
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(QByteArray("\x03\x00" "red", 5));
-    file.close();
+    QVERIFY(writeBytes(path, QByteArray("\x03\x00" "red", 5)));
     QVERIFY(readSkinFile(files, path, skin).ok());
     QCOMPARE(skin, (SkinRecord{QStringLiteral("red"), QString()}));
 }

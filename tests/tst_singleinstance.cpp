@@ -37,17 +37,6 @@ bool directoryLocked(const QString& programDir)
     return locked;
 }
 
-bool waitFor(const std::function<bool()>& condition, int milliseconds = 15000)
-{
-    QDeadlineTimer deadline(milliseconds);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QTest::qWait(50);
-    }
-    return true;
-}
-
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -187,7 +176,7 @@ void TestSingleInstance::firstWindowComesForward()
 
     SingleInstance second(dir.path(), runtime.path());
     QVERIFY(!second.claim());
-    QVERIFY(waitFor([&] { return form.isVisible(); }, 5000));
+    QTRY_VERIFY_WITH_TIMEOUT(form.isVisible(), 5000);
 }
 
 void TestSingleInstance::secondStartOfTheProgramExitsTouchingNothing()
@@ -211,7 +200,7 @@ void TestSingleInstance::secondStartOfTheProgramExitsTouchingNothing()
     QProcess first;
     QVERIFY(start(first));
     // Up and running once start-up has read the favourites.
-    QVERIFY(waitFor([&] { return QFileInfo::exists(programDir.path() + QStringLiteral("/user/WedSite.dat")); }));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(programDir.path() + QStringLiteral("/user/WedSite.dat")), 15000);
     QTest::qWait(300);
     const TreeSnapshot before = snapshotTree(programDir.path(), true);
 
@@ -230,7 +219,7 @@ void TestSingleInstance::secondStartOfTheProgramExitsTouchingNothing()
     QVERIFY(!directoryLocked(programDir.path()));
     QProcess third;
     QVERIFY(start(third));
-    QVERIFY(waitFor([&] { return directoryLocked(programDir.path()); }));
+    QTRY_VERIFY_WITH_TIMEOUT(directoryLocked(programDir.path()), 15000);
     QVERIFY(!third.waitForFinished(1000));
     QCOMPARE(third.state(), QProcess::Running);
     third.kill();
