@@ -27,11 +27,11 @@ namespace {
 const QDateTime kStart(QDate(2026, 12, 20), QTime(8, 59));
 
 // A process of the test's that is ended with the test.
-struct Helper {
+struct ChildProcess {
     QProcess process;
     QStringList lines; // read from its output
     QString waitForLine(const QString& line) { return waitForLineOf(process, line, lines); }
-    ~Helper()
+    ~ChildProcess()
     {
         if (process.state() != QProcess::NotRunning) {
             process.kill();
@@ -150,17 +150,19 @@ void TestExitSignals::logoutThroughTheSessionManager()
     setLastExitDate(before, QDate(2026, 12, 19));
     QVERIFY(writeSettingsFile(files, dir.path(), before).ok());
 
-    Helper xServer;
+    ChildProcess xServer;
     xServer.process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"),
                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp"),
                                                    QStringLiteral("-screen"), QStringLiteral("0"),
                                                    QStringLiteral("1024x768x24")});
     QVERIFY2(xServer.process.waitForStarted(10000), "Xvfb (xvfb) is needed");
-    QVERIFY(xServer.process.waitForReadyRead(15000));
+    // Xvfb writes the display's number, then a line break, once it takes clients.
+    while (!xServer.process.canReadLine())
+        QVERIFY(xServer.process.waitForReadyRead(15000));
     const QString display = QString::fromLatin1(xServer.process.readLine()).trimmed();
     QVERIFY(!display.isEmpty());
 
-    Helper manager;
+    ChildProcess manager;
     manager.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     manager.process.start(QStringLiteral(ZZ_SESSION_MANAGER), QStringList());
     const QString announced = manager.waitForLine(QStringLiteral("SESSION_MANAGER"));
