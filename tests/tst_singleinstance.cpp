@@ -199,9 +199,11 @@ void TestSingleInstance::secondStartOfTheProgramExitsTouchingNothing()
 
     QProcess first;
     QVERIFY(start(first));
-    // Up and running once start-up has read the favourites.
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(programDir.path() + QStringLiteral("/user/WedSite.dat")), 15000);
-    QTest::qWait(300);
+    // Up and running once start-up has made this month's marks file, the last
+    // file it writes (after the day's and the favourites').
+    const QString marks = programDir.path() + QStringLiteral("/user/check/") +
+                          QDate::currentDate().toString(QStringLiteral("yyyyMM"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(marks), 15000);
     const TreeSnapshot before = snapshotTree(programDir.path(), true);
 
     QProcess second;
