@@ -110,13 +110,12 @@ ReadOutcome readAsTheProgramDoes(Kind kind, const QString& programDir)
 
 QByteArray text(const QByteArray& bytes)
 {
-    const auto n = static_cast<quint16>(bytes.size());
-    return QByteArray(1, static_cast<char>(n & 0xFF)) + QByteArray(1, static_cast<char>(n >> 8)) + bytes;
+    return countedText(bytes);
 }
 
 QByteArray text(const QString& unicode)
 {
-    return text(records::toCp932(unicode));
+    return countedText(records::toCp932(unicode));
 }
 
 QByteArray int16(qint16 v)

@@ -5,6 +5,8 @@
 // One case on a really full disk: a small tmpfs this test mounts as root, else
 // skipped.
 
+#include "TestData.h"
+
 #include "records/FileStore.h"
 
 #include <QDir>
@@ -21,18 +23,6 @@
 
 namespace {
 
-QByteArray bytesOf(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
-}
-
-bool put(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
-
 // Files "0" to "count - 1" in `dir`, each holding "old N" (N its number), and
 // the batch replacing each by a longer "new N ..." of `size` bytes.
 std::vector<records::FileWrite> oldFilesAndBatch(const QString& dir, int count, qsizetype size)
@@ -40,7 +30,7 @@ std::vector<records::FileWrite> oldFilesAndBatch(const QString& dir, int count, 
     std::vector<records::FileWrite> batch;
     for (int n = 0; n < count; ++n) {
         const QString path = dir + QLatin1Char('/') + QString::number(n);
-        put(path, "old " + QByteArray::number(n));
+        writeBytes(path, "old " + QByteArray::number(n));
         QByteArray bytes = "new " + QByteArray::number(n) + ' ';
         bytes += QByteArray(size - bytes.size(), 'x');
         batch.push_back({path, bytes});
@@ -119,7 +109,7 @@ void TestBatchWrite::refusedFileFailsAlone()
     const std::vector<records::FileWrite> batch = oldFilesAndBatch(dir.path(), 4, 20);
     // "1" is a link to a file outside the batch; "2" was there and could not be read.
     const QString target = dir.filePath(QStringLiteral("target"));
-    QVERIFY(put(target, "the link's target"));
+    QVERIFY(writeBytes(target, "the link's target"));
     QVERIFY(QFile::remove(batch[1].path));
     QVERIFY(QFile::link(target, batch[1].path));
     QByteArray unused;
@@ -157,7 +147,7 @@ void TestBatchWrite::fullDiskReplacesNothing()
     // Ten files of 64 KiB fit in the batch's temporary files only in part once
     // the disk holds 600 KiB of them already.
     const std::vector<records::FileWrite> batch = oldFilesAndBatch(mountPoint.path(), 10, 64 * 1024);
-    QVERIFY(put(mountPoint.filePath(QStringLiteral("filler")), QByteArray(600 * 1024, 'f')));
+    QVERIFY(writeBytes(mountPoint.filePath(QStringLiteral("filler")), QByteArray(600 * 1024, 'f')));
     const std::vector<records::Status> statuses = files.writeFilesAtomically(batch);
     for (std::size_t i = 0; i < batch.size(); ++i) {
         QVERIFY(!statuses[i]);
