@@ -132,6 +132,28 @@ inline const QString kSyncWhileRunning =
 inline const QString kSyncProgramMissing = QStringLiteral("同期のプログラム zizidoza-sync が見つかりません（%1）。");
 // %1: the system's reason.
 inline const QString kSyncProgramEnded = QStringLiteral("同期のプログラムが途中で終わりました（%1）。");
+// ---- the sync dialog of the settings menu (app/SyncSetupDialog.h) ----
+inline const QString kSyncSetupMenu = QStringLiteral("同期の設定…");
+inline const QString kSyncDialogTitle = QStringLiteral("同期の設定");
+inline const QString kSyncServerAddress = QStringLiteral("サーバーのアドレス:");
+inline const QString kSyncUserName = QStringLiteral("ユーザー名:");
+inline const QString kSyncPassword = QStringLiteral("パスワード:");
+inline const QString kSyncFindCalendars = QStringLiteral("カレンダーを探す");
+inline const QString kSyncStop = QStringLiteral("中止");
+inline const QString kSyncTrustCertificate = QStringLiteral("この証明書を信頼する");
+inline const QString kSyncCalendarToSync = QStringLiteral("同期するカレンダー:");
+inline const QString kSyncNewCalendar = QStringLiteral("新しいカレンダーを作る");
+inline const QString kSyncNewCalendarName = QStringLiteral("新しいカレンダーの名前:");
+inline const QString kSyncForget = QStringLiteral("同期をやめる");
+inline const QString kSyncKeep = QStringLiteral("戻る");
+inline const QString kSyncForgetQuestion =
+    QStringLiteral("同期をやめますか？ 同期の設定と記録を消します。予定は、ここでもサーバーでも変えません。");
+// %1: the calendar, %2: the server.
+inline const QString kSyncAccountNow = QStringLiteral("いまは %2 のカレンダー「%1」と同期しています。");
+inline const QString kSyncAsking = QStringLiteral("サーバーに問い合わせています…");
+inline const QString kSyncStopped = QStringLiteral("中止しました。");
+inline const QString kSyncCertificateRefused = QStringLiteral("証明書を信頼しませんでした。何も変えていません。");
+inline const QString kSyncForgetFailed = QStringLiteral("同期の設定を消せませんでした。");
 inline const QString kLockFileIsLink = QStringLiteral("シンボリックリンクです");
 inline const QString kLockFileNotRegular = QStringLiteral("通常のファイルではありません");
 inline const QString kLockFileKeptReplaced = QStringLiteral("ロックを取るたびに置き換えられました");
