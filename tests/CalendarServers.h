@@ -140,6 +140,11 @@ public:
             .arg(m_port);
     }
     bool authenticates() const { return m_kind != Kind::Xandikos; }
+    // Where the server keeps its calendars and events.
+    QString storagePath() const
+    {
+        return m_dir.path() + (m_kind == Kind::Xandikos ? QStringLiteral("/data") : QStringLiteral("/collections"));
+    }
     // The calendar a setup without --calendar picks or makes.
     QString calendarUrl() const
     {
