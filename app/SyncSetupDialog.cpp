@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kMinimumWidth = 520;
+constexpr int kFieldWidth = 380; // pixels: an address of some length shows whole
 constexpr int kCalendarRows = 5;
 
 QPushButton* button(const char* name, const QString& caption, QWidget* parent)
@@ -45,11 +45,11 @@ SyncSetupDialog::SyncSetupDialog(QString syncProgram, QString programDir, QWidge
 {
     setObjectName(QStringLiteral("syncSetupDialog"));
     setWindowTitle(msg::kSyncDialogTitle);
-    setMinimumWidth(kMinimumWidth);
 
     serverAddress = new QLineEdit(this);
     serverAddress->setObjectName(QStringLiteral("serverAddress"));
     serverAddress->setPlaceholderText(QStringLiteral("https://cal.example.com"));
+    serverAddress->setMinimumWidth(kFieldWidth);
     userName = new QLineEdit(this);
     userName->setObjectName(QStringLiteral("userName"));
     password = new QLineEdit(this);
@@ -132,6 +132,8 @@ SyncSetupDialog::SyncSetupDialog(QString syncProgram, QString programDir, QWidge
     layout->addLayout(newRow);
     layout->addWidget(forgetPrompt);
     layout->addLayout(bottom);
+    // As tall as what it shows: the prompts come and go.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 
     if (const std::optional<SyncAccount> account = readSyncAccount(m_programDir)) {
         m_accountExists = true;
@@ -192,13 +194,19 @@ void SyncSetupDialog::discover()
 
 void SyncSetupDialog::discovered(int exitStatus, const QByteArray& output, const QString&)
 {
-    const DiscoveryView view = discoveryView(readSyncAnswer(exitStatus, output));
+    const SyncAnswer answer = readSyncAnswer(exitStatus, output);
+    const DiscoveryView view = discoveryView(answer);
     syncStatus->setText(view.status);
-    m_pendingFingerprint = view.askCertificate ? readSyncAnswer(exitStatus, output).fingerprint : QString();
+    m_pendingFingerprint = view.askCertificate ? answer.fingerprint : QString();
     certificateText->setText(view.certificateText);
     certificatePrompt->setVisible(view.askCertificate);
     m_found = view.offerCalendars;
     showCalendars(view.calendars);
+    // Enter never trusts a certificate by itself.
+    if (view.askCertificate)
+        refuseCertificate->setFocus();
+    else if (m_found)
+        calendarList->setFocus();
 }
 
 void SyncSetupDialog::trustCertificateClicked()

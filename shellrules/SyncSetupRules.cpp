@@ -17,6 +17,17 @@ QString shownName(const SyncAnswerCalendar& calendar)
     return calendar.name.trimmed().isEmpty() ? lastSegment(calendar.path) : calendar.name;
 }
 
+// "AB:CD:…" of 32 pairs as two lines of 16, so that it fits and reads in halves.
+QString fingerprintLines(const QString& fingerprint)
+{
+    constexpr int kPairsPerLine = 16;
+    const QStringList pairs = fingerprint.split(QLatin1Char(':'));
+    if (pairs.size() <= kPairsPerLine)
+        return fingerprint;
+    return pairs.mid(0, kPairsPerLine).join(QLatin1Char(':')) + QStringLiteral(":\n") +
+           pairs.mid(kPairsPerLine).join(QLatin1Char(':'));
+}
+
 } // namespace
 
 QString syncFormProblem(const QString& address, const QString& user, const QString& password)
@@ -91,9 +102,9 @@ DiscoveryView discoveryView(const SyncAnswer& answer)
         view.askCertificate = true;
         view.status = QStringLiteral("サーバーの証明書は、このコンピューターでは信頼されていません。");
         view.certificateText =
-            QStringLiteral("このサーバーの証明書は、このコンピューターでは信頼されていません。\n"
-                           "サーバーの管理者に、次の指紋が証明書のものか確かめてください。\n\nSHA-256:\n%1")
-                .arg(answer.fingerprint);
+            QStringLiteral("サーバーの管理者に、次の指紋がサーバーの証明書のものか確かめてください。\n"
+                           "確かめられたときだけ、信頼してください。\n\nSHA-256:\n%1")
+                .arg(fingerprintLines(answer.fingerprint));
         break;
     case SyncAnswerKind::Login:
         view.status = QStringLiteral("ユーザー名かパスワードが受け付けられませんでした。");

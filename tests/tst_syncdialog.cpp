@@ -326,7 +326,7 @@ void SyncDialogTest::certificateTrustedOnlyWhenAsked()
     fillIn(dialog, server.base().mid(QStringLiteral("https://").size())); // a bare host name and port
     find(dialog);
     QVERIFY(dialog.certificatePrompt->isVisible());
-    QVERIFY2(dialog.certificateText->text().contains(fingerprint), qPrintable(dialog.certificateText->text()));
+    QVERIFY2(dialog.certificateText->text().remove(QLatin1Char('\n')).contains(fingerprint), qPrintable(dialog.certificateText->text()));
     QCOMPARE(dialog.trustCertificate->text(), QStringLiteral("この証明書を信頼する"));
     QCOMPARE(dialog.refuseCertificate->text(), QStringLiteral("中止"));
     QVERIFY(!dialog.okButton->isEnabled());
