@@ -5,6 +5,7 @@
 #include "app/SyncProgramRun.h"
 #include "shellrules/SyncAccountFile.h"
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QFrame>
@@ -139,6 +140,8 @@ SyncSetupDialog::SyncSetupDialog(QString syncProgram, QString programDir, QWidge
         m_accountExists = true;
         serverAddress->setText(account->server);
         userName->setText(account->user);
+        // The certificate the user trusted for this server, until the address changes.
+        m_trusted = account->certificate;
         syncStatus->setText(msg::kSyncAccountNow.arg(account->calendarName.isEmpty() ? account->calendar
                                                                                     : account->calendarName,
                                                     account->server));
@@ -192,8 +195,10 @@ void SyncSetupDialog::discover()
         &SyncSetupDialog::discovered);
 }
 
-void SyncSetupDialog::discovered(int exitStatus, const QByteArray& output, const QString&)
+void SyncSetupDialog::discovered(int exitStatus, const QByteArray& output, const QString& errors)
 {
+    if (ended(exitStatus, errors))
+        return;
     const SyncAnswer answer = readSyncAnswer(exitStatus, output);
     const DiscoveryView view = discoveryView(answer);
     syncStatus->setText(view.status);
@@ -243,8 +248,10 @@ void SyncSetupDialog::okClicked()
         password->text(), &SyncSetupDialog::setUp);
 }
 
-void SyncSetupDialog::setUp(int exitStatus, const QByteArray& output, const QString&)
+void SyncSetupDialog::setUp(int exitStatus, const QByteArray& output, const QString& errors)
 {
+    if (ended(exitStatus, errors))
+        return;
     const SyncAnswer answer = readSyncAnswer(exitStatus, output);
     if (answer.kind == SyncAnswerKind::Done && answer.setUp) {
         SyncAccountChange change;
@@ -263,6 +270,14 @@ void SyncSetupDialog::setUp(int exitStatus, const QByteArray& output, const QStr
     certificateText->setText(view.certificateText);
     certificatePrompt->setVisible(view.askCertificate);
     updateButtons();
+}
+
+bool SyncSetupDialog::ended(int exitStatus, const QString& errors)
+{
+    if (exitStatus != -1)
+        return false;
+    syncStatus->setText(msg::kSyncProgramEnded.arg(errors));
+    return true;
 }
 
 void SyncSetupDialog::forgetSyncClicked()
@@ -315,7 +330,7 @@ void SyncSetupDialog::run(const QStringList& arguments, const QString& secret,
                           void (SyncSetupDialog::*then)(int, const QByteArray&, const QString&))
 {
     if (m_syncProgram.isEmpty()) {
-        syncStatus->setText(msg::kSyncProgramMissing.arg(QString()));
+        syncStatus->setText(msg::kSyncProgramMissing.arg(QCoreApplication::applicationDirPath()));
         return;
     }
     // One connection per run: the answer goes to the step that asked.
@@ -325,11 +340,12 @@ void SyncSetupDialog::run(const QStringList& arguments, const QString& secret,
                               disconnect(*connection);
                               (this->*then)(exitStatus, output, errors);
                           });
+    // Busy first: a program that cannot start ends the run inside start().
+    setBusy(true, msg::kSyncAsking);
     if (!m_run->start(m_syncProgram, arguments, secret)) {
         disconnect(*connection);
-        return;
+        setBusy(false);
     }
-    setBusy(true, msg::kSyncAsking);
 }
 
 void SyncSetupDialog::setBusy(bool busy, const QString& status)

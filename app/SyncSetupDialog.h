@@ -71,6 +71,8 @@ private:
     void discovered(int exitStatus, const QByteArray& output, const QString& errors);
     void setUp(int exitStatus, const QByteArray& output, const QString& errors);
     void forgotten(int exitStatus, const QByteArray& output, const QString& errors);
+    // A run that could not start or was killed: told; true then.
+    bool ended(int exitStatus, const QString& errors);
     // Starts the sync program; the dialog is busy until `then` gets its end.
     void run(const QStringList& arguments, const QString& secret,
              void (SyncSetupDialog::*then)(int, const QByteArray&, const QString&));

@@ -72,6 +72,7 @@ private slots:
     void certificateTrustedOnlyWhenAsked();
     void discoveryNeverBlocksAndStops();
     void forgetTouchesNoEntry();
+    void aSyncProgramThatCannotRunIsTold();
 
 private:
     // The window on a program directory of its own, the dialog opened from 設定.
@@ -81,7 +82,7 @@ private:
         QPointer<SyncSetupDialog> dialog;
         std::vector<SyncAccountChange> changes;
     };
-    void open(Window& window);
+    void open(Window& window, const QString& program = kSyncProgram);
     void fillIn(SyncSetupDialog& dialog, const QString& address, const QString& password = kPassword);
     // Clicks 「カレンダーを探す」 and waits for the answer.
     void find(SyncSetupDialog& dialog);
@@ -93,9 +94,9 @@ void SyncDialogTest::initTestCase()
     qunsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
-void SyncDialogTest::open(Window& window)
+void SyncDialogTest::open(Window& window, const QString& program)
 {
-    window.harness = std::make_unique<FormHarness>(window.dir.path(), kAt, QString(), kSyncProgram);
+    window.harness = std::make_unique<FormHarness>(window.dir.path(), kAt, QString(), program);
     MainForm& form = window.harness->load();
     QObject::connect(&form.settingsMenu(), &SettingsMenu::syncAccountChanged, &form,
                      [&window](const SyncAccountChange& change) { window.changes.push_back(change); });
@@ -349,6 +350,21 @@ void SyncDialogTest::certificateTrustedOnlyWhenAsked()
     QVERIFY(account);
     QCOMPARE(account->certificate, fingerprint);
     QCOMPARE(account->calendarName, QStringLiteral("ZIzidoza"));
+
+    // Opened again: the certificate trusted for this server stays trusted...
+    window.harness->form->settingsMenu().syncSetup->trigger();
+    QPointer<SyncSetupDialog> again = window.harness->form->findChild<SyncSetupDialog*>(QStringLiteral("syncSetupDialog"));
+    QVERIFY(again);
+    QCOMPARE(again->serverAddress->text(), server.base());
+    QTest::keyClicks(again->password, kPassword);
+    find(*again);
+    QVERIFY(!again->certificatePrompt->isVisible());
+    QCOMPARE(again->calendarList->count(), 2);
+    // ... until the address is edited.
+    QTest::keyClick(again->serverAddress, Qt::Key_End);
+    QTest::keyClick(again->serverAddress, Qt::Key_Slash);
+    find(*again);
+    QVERIFY(again->certificatePrompt->isVisible());
 }
 
 void SyncDialogTest::discoveryNeverBlocksAndStops()
@@ -423,6 +439,20 @@ void SyncDialogTest::forgetTouchesNoEntry()
     QCOMPARE(int(window.changes[0].kind), int(SyncAccountChange::Kind::Forgotten));
     QVERIFY(!window.changes[0].passwordForThisRun);
     QVERIFY(window.harness->services.messages.at(0).text.contains(QStringLiteral("予定は、ここでもサーバーでも変えていません")));
+}
+
+void SyncDialogTest::aSyncProgramThatCannotRunIsTold()
+{
+    QTemporaryDir nowhere;
+    Window window;
+    open(window, nowhere.filePath(QStringLiteral("zizidoza-sync")));
+    SyncSetupDialog& dialog = *window.dialog;
+    fillIn(dialog, QStringLiteral("https://cal.example.com"));
+    QTest::mouseClick(dialog.findCalendars, Qt::LeftButton);
+    QTRY_VERIFY(!dialog.stopRun->isVisible());
+    QVERIFY2(dialog.syncStatus->text().contains(QStringLiteral("同期のプログラム")), qPrintable(dialog.syncStatus->text()));
+    QVERIFY(dialog.findCalendars->isEnabled());
+    QCOMPARE(dialog.calendarList->count(), 0);
 }
 
 QTEST_MAIN(SyncDialogTest)
