@@ -384,6 +384,19 @@ void SyncDialogTest::discoveryNeverBlocksAndStops()
     // The window goes on: its event loop serves the connection meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(silent.hasPendingConnections(), 10000);
     QTcpSocket* asking = silent.nextPendingConnection();
+    // The sync program asks with the password on its standard input, never on its command line.
+    QStringList commandLines;
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        QFile cmdline(processes.next() + QStringLiteral("/cmdline"));
+        if (cmdline.open(QIODevice::ReadOnly)) {
+            const QByteArray line = cmdline.readAll();
+            if (line.contains("--sync-discover") && line.contains(window.dir.path().toUtf8()))
+                commandLines << QString::fromUtf8(line).replace(QChar(0), QLatin1Char(' '));
+        }
+    }
+    QCOMPARE(commandLines.size(), 1);
+    QVERIFY2(!commandLines[0].contains(kPassword), qPrintable(commandLines[0]));
     QTest::mouseClick(dialog.stopRun, Qt::LeftButton);
     // The sync program is gone, and its connection with it.
     QTRY_VERIFY_WITH_TIMEOUT(asking->state() == QAbstractSocket::UnconnectedState, 5000);

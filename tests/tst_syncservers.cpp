@@ -582,6 +582,9 @@ void SyncServersTest::passwordInTheKeyringOnly()
         "printf '%s\\n' \"$4\" | \"$2/zizidoza\" --sync-setup \"$3\" --user alice --password-stdin; echo \"setup=$?\"\n"
         "\"$2/zizidoza\" --sync; echo \"sync=$?\"\n"
         "\"$2/zizidoza\" --sync-forget; echo \"forget=$?\"\n"
+        // The window's dialog is told where the password went.
+        "printf '%s\\n' \"$4\" | \"$2/zizidoza-sync\" \"$2\" --answer-lines --sync-setup \"$3\" --user alice "
+        "--password-stdin\n"
         "kill $keyring\n");
     here.write(16, {{"9", "0", "K", ""}});
     const Ran ran = runProcess(QStringLiteral("dbus-run-session"),
@@ -592,6 +595,7 @@ void SyncServersTest::passwordInTheKeyringOnly()
     QVERIFY2(ran.out.contains(QStringLiteral("setup=0")) && ran.out.contains(QStringLiteral("sync=0")) &&
                  ran.out.contains(QStringLiteral("forget=0")),
              qPrintable(ran.out));
+    QVERIFY2(ran.out.contains(QStringLiteral("set-up\tkeyring\t")), qPrintable(ran.out));
     QCOMPARE(listed(server.calendarUrl()), QStringList{"2024-01-16 09:00 K"});
     // Nowhere in the program directory.
     QDirIterator files(here.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
