@@ -231,7 +231,7 @@ void SyncSetupDialog::refuseCertificateClicked()
 
 void SyncSetupDialog::okClicked()
 {
-    if (!m_found || m_busy)
+    if (!m_found || m_busy || calendarList->currentRow() < 0)
         return;
     QString calendar;
     if (newCalendarChosen()) {
