@@ -1,5 +1,7 @@
 #include "shellrules/SyncAnswer.h"
 
+#include "records/Messages.h"
+
 namespace {
 
 QString escaped(const QString& field)
@@ -93,6 +95,6 @@ SyncAnswer readSyncAnswer(int exitStatus, const QByteArray& output)
         }
     }
     if (refused != (exitStatus != 0) || (!refused && answer.server.isEmpty()))
-        return failed(QStringLiteral("同期のプログラムの答えが読めませんでした（終了コード %1）。").arg(exitStatus));
+        return failed(msg::kSyncAnswerUnreadable.arg(exitStatus));
     return answer;
 }

@@ -1,5 +1,7 @@
 #include "shellrules/SyncSetupRules.h"
 
+#include "records/Messages.h"
+
 #include "shellrules/SyncAddress.h"
 
 namespace {
@@ -33,15 +35,15 @@ QString fingerprintLines(const QString& fingerprint)
 QString syncFormProblem(const QString& address, const QString& user, const QString& password)
 {
     if (address.trimmed().isEmpty())
-        return QStringLiteral("サーバーのアドレスを入れてください。");
+        return msg::kSyncNoAddress;
     if (!safeAddress(syncServerAddress(address)))
-        return QStringLiteral("サーバーのアドレスは https で始まるもの（このコンピューターの中のサーバーなら http も）にしてください。");
+        return msg::kSyncUnsafeAddress;
     if (user.trimmed().isEmpty())
-        return QStringLiteral("ユーザー名を入れてください。");
+        return msg::kSyncNoUser;
     if (password.isEmpty())
-        return QStringLiteral("パスワードを入れてください。");
+        return msg::kSyncNoPassword;
     if (password.contains(QLatin1Char('\n')) || password.contains(QLatin1Char('\r')))
-        return QStringLiteral("パスワードに改行は使えません。");
+        return msg::kSyncPasswordLineBreak;
     return {};
 }
 
@@ -49,16 +51,16 @@ QString newCalendarProblem(const QString& name, const std::vector<SyncAnswerCale
 {
     const QString wanted = name.trimmed();
     if (wanted.isEmpty())
-        return QStringLiteral("新しいカレンダーの名前を入れてください。");
+        return msg::kSyncNoCalendarName;
     for (const SyncAnswerCalendar& calendar : existing)
         if (shownName(calendar) == wanted || lastSegment(calendar.path) == wanted)
-            return QStringLiteral("カレンダー「%1」はもうあります。一覧から選んでください。").arg(wanted);
+            return msg::kSyncCalendarExists.arg(wanted);
     return {};
 }
 
 QString calendarCaption(const SyncAnswerCalendar& calendar)
 {
-    return QStringLiteral("%1（%2）").arg(shownName(calendar), calendar.path);
+    return msg::kSyncCalendarCaption.arg(shownName(calendar), calendar.path);
 }
 
 QStringList syncDiscoverArguments(const QString& programDir, const QString& address, const QString& user,
@@ -94,23 +96,22 @@ DiscoveryView discoveryView(const SyncAnswer& answer)
         view.offerCalendars = true;
         view.calendars = answer.calendars;
         view.status = answer.calendars.empty()
-                          ? QStringLiteral("カレンダーがありません。新しいカレンダーを作ってください。")
-                          : QStringLiteral("カレンダーが %1 つ見つかりました。同期するカレンダーを選んでください。")
+                          ? msg::kSyncNoCalendars
+                          : msg::kSyncCalendarsFound
                                 .arg(answer.calendars.size());
         break;
     case SyncAnswerKind::Certificate:
         view.askCertificate = true;
-        view.status = QStringLiteral("サーバーの証明書は、このコンピューターでは信頼されていません。");
+        view.status = msg::kSyncCertificateUntrusted;
         view.certificateText =
-            QStringLiteral("サーバーの管理者に、次の指紋がサーバーの証明書のものか確かめてください。\n"
-                           "確かめられたときだけ、信頼してください。\n\nSHA-256:\n%1")
+            msg::kSyncCertificateCheck
                 .arg(fingerprintLines(answer.fingerprint));
         break;
     case SyncAnswerKind::Login:
-        view.status = QStringLiteral("ユーザー名かパスワードが受け付けられませんでした。");
+        view.status = msg::kSyncLoginRefused;
         break;
     case SyncAnswerKind::Failed:
-        view.status = answer.text.isEmpty() ? QStringLiteral("カレンダーサーバーが見つかりませんでした。") : answer.text;
+        view.status = answer.text.isEmpty() ? msg::kSyncNoServer : answer.text;
         break;
     }
     return view;
