@@ -170,6 +170,8 @@ inline const QString kSyncNoCalendars = QStringLiteral("カレンダーがあり
 inline const QString kSyncCalendarsFound = QStringLiteral("カレンダーが %1 つ見つかりました。同期するカレンダーを選んでください。");
 inline const QString kSyncCertificateUntrusted = QStringLiteral("サーバーの証明書は、このコンピューターでは信頼されていません。");
 inline const QString kSyncLoginRefused = QStringLiteral("ユーザー名かパスワードが受け付けられませんでした。");
+// %1: what the sync program said.
+inline const QString kSyncUnreachable = QStringLiteral("%1\nアドレスとネットワークを確かめてから、もう一度探してください。");
 inline const QString kSyncNoServer = QStringLiteral("カレンダーサーバーが見つかりませんでした。");
 // %1: the sync program's exit status.
 inline const QString kSyncAnswerUnreadable = QStringLiteral("同期のプログラムの答えが読めませんでした（終了コード %1）。");

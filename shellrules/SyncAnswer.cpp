@@ -88,6 +88,10 @@ SyncAnswer readSyncAnswer(int exitStatus, const QByteArray& output)
             refused = true;
             answer.kind = SyncAnswerKind::Login;
             answer.text = first;
+        } else if (kind == QLatin1String("unreachable")) {
+            refused = true;
+            answer.kind = SyncAnswerKind::Unreachable;
+            answer.text = first;
         } else if (kind == QLatin1String("failed")) {
             refused = true;
             answer.kind = SyncAnswerKind::Failed;

@@ -13,18 +13,21 @@
 //   certificate FINGERPRINT    the server's certificate is neither one the system
 //                              trusts nor the one trusted; SHA-256, "AB:CD:…"
 //   login       TEXT           the user name or the password was not accepted
-//   failed      TEXT           anything else: no server there, not a calendar
-//                              server, a bad address, the folder busy
+//   unreachable TEXT           no answer: nothing listens there, offline, timed
+//                              out, the server busy or failing (5xx)
+//   failed      TEXT           anything else: not a calendar server, a bad
+//                              address, the folder busy
 //
 // The commands that answer so, run as `zizidoza-sync PROGRAMDIR ...`, the password
 // the first line of standard input:
 //   --sync-discover URL --user NAME [--trust-certificate SHA256] --password-stdin
 //       finds the user's calendars: server, home and calendar lines, exit 0;
-//       else one certificate, login or failed line, exit 2. Writes nothing.
+//       else one certificate, login, unreachable or failed line, exit 2.
+//       Writes nothing.
 //   --answer-lines --sync-setup URL --user NAME [--calendar NAME] [--trust-certificate SHA256] --password-stdin
 //       `zizidoza --sync-setup`, answering with the server line, the calendar
 //       line of the calendar taken and the set-up line, exit 0; else one
-//       certificate, login or failed line, exit 2.
+//       certificate, login, unreachable or failed line, exit 2.
 
 #include <QByteArray>
 #include <QString>
@@ -36,6 +39,7 @@ enum class SyncAnswerKind {
     Done,        // found, or set up
     Certificate, // the certificate is not trusted: `fingerprint`
     Login,       // the name or password was refused
+    Unreachable, // no answer, or one saying to come back later
     Failed,      // anything else, a malformed answer too
 };
 
@@ -50,7 +54,7 @@ struct SyncAnswer {
     QString home;
     std::vector<SyncAnswerCalendar> calendars;
     QString fingerprint;
-    QString text;              // what the user is told (set-up, login, failed)
+    QString text;              // what the user is told (set-up, login, unreachable, failed)
     bool setUp = false;        // a set-up line came
     bool passwordKept = false; // ... saying "keyring"
 };

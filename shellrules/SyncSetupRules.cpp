@@ -110,6 +110,9 @@ DiscoveryView discoveryView(const SyncAnswer& answer)
     case SyncAnswerKind::Login:
         view.status = msg::kSyncLoginRefused;
         break;
+    case SyncAnswerKind::Unreachable:
+        view.status = msg::kSyncUnreachable.arg(answer.text);
+        break;
     case SyncAnswerKind::Failed:
         view.status = answer.text.isEmpty() ? msg::kSyncNoServer : answer.text;
         break;

@@ -130,6 +130,7 @@ public:
             return tell(text, kSyncNothingDone);
         const QString word = kind == SyncAnswerKind::Certificate ? QStringLiteral("certificate")
                            : kind == SyncAnswerKind::Login       ? QStringLiteral("login")
+                           : kind == SyncAnswerKind::Unreachable ? QStringLiteral("unreachable")
                                                                  : QStringLiteral("failed");
         write(syncAnswerLine({word, kind == SyncAnswerKind::Certificate ? fingerprint : text}));
         return kSyncNothingDone;
@@ -147,6 +148,9 @@ public:
         if (found.status.outcome == ServerOutcome::Login)
             return refuse(SyncAnswerKind::Login,
                           QStringLiteral("ユーザー名かパスワードが受け付けられませんでした。何も変えていません。"));
+        if (found.status.outcome == ServerOutcome::Passing)
+            return refuse(SyncAnswerKind::Unreachable,
+                          QStringLiteral("サーバーにつながりませんでした。何も変えていません。（%1）").arg(found.status.message));
         if (!found.status.ok())
             return refuse(SyncAnswerKind::Failed,
                           QStringLiteral("カレンダーサーバーが見つかりませんでした。何も変えていません。（%1）")

@@ -25,6 +25,8 @@ namespace {
 
 const QDateTime kAt(QDate(2024, 1, 10), QTime(9, 0));
 const QString kSyncProgram = QStringLiteral(ZZ_SYNC_PROGRAM);
+const QString kFingerprint = QStringLiteral("00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
+                                            "F0:E1:D2:C3:B4:A5:96:87:78:69:5A:4B:3C:2D:1E:0F");
 
 // Every file under `root` and its bytes.
 std::map<QString, QByteArray> filesUnder(const QString& root)
@@ -67,6 +69,8 @@ private slots:
     void newCalendarRules();
     void answerLines_data();
     void answerLines();
+    void discoveryViews_data();
+    void discoveryViews();
     void pickACalendar();
     void makeACalendar();
     void certificateTrustedOnlyWhenAsked();
@@ -203,6 +207,7 @@ void SyncDialogTest::answerLines_data()
     QTest::newRow("certificate") << 2 << syncAnswerLine({"certificate", "AB:CD"}) << int(SyncAnswerKind::Certificate)
                                  << 0;
     QTest::newRow("login") << 2 << syncAnswerLine({"login", "x"}) << int(SyncAnswerKind::Login) << 0;
+    QTest::newRow("unreachable") << 2 << syncAnswerLine({"unreachable", "x"}) << int(SyncAnswerKind::Unreachable) << 0;
     QTest::newRow("failed") << 2 << syncAnswerLine({"failed", "x"}) << int(SyncAnswerKind::Failed) << 0;
     QTest::newRow("refused, yet exit 0") << 0 << found + syncAnswerLine({"login", "x"}) << int(SyncAnswerKind::Failed)
                                          << 0;
@@ -228,6 +233,42 @@ void SyncDialogTest::answerLines()
     const SyncAnswer back =
         readSyncAnswer(0, syncAnswerLine({"server", "https://h"}) + syncAnswerLine({"calendar", "/p/", odd}));
     QCOMPARE(back.calendars.at(0).name, odd);
+}
+
+void SyncDialogTest::discoveryViews_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<bool>("offer");
+    QTest::addColumn<bool>("ask");
+    QTest::addColumn<QString>("shown"); // a part of the status line
+    const QByteArray server = syncAnswerLine({"server", "https://h"}) + syncAnswerLine({"home", "/a/"});
+    QTest::newRow("two calendars") << server + syncAnswerLine({"calendar", "/a/b/", "B"}) +
+                                          syncAnswerLine({"calendar", "/a/c/", ""})
+                                   << true << false << "2 つ見つかりました";
+    QTest::newRow("none yet") << server << true << false << "新しいカレンダーを作って";
+    QTest::newRow("certificate") << syncAnswerLine({"certificate", kFingerprint}) << false << true << "信頼されていません";
+    QTest::newRow("login") << syncAnswerLine({"login", "x"}) << false << false << "受け付けられませんでした";
+    QTest::newRow("unreachable") << syncAnswerLine({"unreachable", "Connection refused"}) << false << false
+                                 << "Connection refused";
+    QTest::newRow("failed, as the sync program said") << syncAnswerLine({"failed", "ほかの同期が"}) << false << false
+                                                      << "ほかの同期が";
+}
+
+void SyncDialogTest::discoveryViews()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(bool, offer);
+    QFETCH(bool, ask);
+    QFETCH(QString, shown);
+    const SyncAnswer answer = readSyncAnswer(offer ? 0 : 2, lines);
+    const DiscoveryView view = discoveryView(answer);
+    QCOMPARE(view.offerCalendars, offer);
+    QCOMPARE(view.askCertificate, ask);
+    QVERIFY2(view.status.contains(shown), qPrintable(view.status));
+    QCOMPARE(view.calendars.size(), answer.calendars.size());
+    if (ask) // the whole fingerprint, in two halves
+        QVERIFY2(view.certificateText.contains(kFingerprint.left(47) + QStringLiteral(":\n") + kFingerprint.mid(48)),
+                 qPrintable(view.certificateText));
 }
 
 void SyncDialogTest::pickACalendar()

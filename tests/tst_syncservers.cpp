@@ -648,9 +648,9 @@ void SyncServersTest::discoveryListsCalendars()
     QCOMPARE(int(found.kind), int(SyncAnswerKind::Failed));
     QVERIFY2(found.text.contains(QStringLiteral("https")), qPrintable(found.text));
     QVERIFY(took.elapsed() < 10000);
-    // Nothing listens there: unreachable, told as a failure, not a login.
+    // Nothing listens there: unreachable, not a login.
     found = here.discover(QStringLiteral("http://127.0.0.1:%1/").arg(freePort()));
-    QCOMPARE(int(found.kind), int(SyncAnswerKind::Failed));
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Unreachable));
     QVERIFY(!found.text.isEmpty());
 }
 
