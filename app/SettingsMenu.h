@@ -8,6 +8,7 @@
 #include "records/KeptRecord.h"
 #include "shellrules/IniSettings.h"
 #include "shellrules/SettingsRecord.h"
+#include "shellrules/SyncSetupRules.h"
 
 #include <QObject>
 
@@ -49,6 +50,7 @@ public:
     QAction* calExport = nullptr;  // 予定を書き出す…: the window's to run
     QAction* calImport = nullptr;  // 予定を読み込む…: the window's to run
     QAction* loginStart = nullptr; // started with the session
+    QAction* syncSetup = nullptr;  // 同期の設定…: the sync dialog (app/SyncSetupDialog.h)
 
 signals:
     // The compact view was chosen (true) or left: the window takes the size of
@@ -56,6 +58,8 @@ signals:
     void viewChosen(bool compact);
     // Holidays are to be shown (true) or not: read at start-up, or chosen.
     void holidaysShown(bool shown);
+    // The sync dialog set an account up or forgot it.
+    void syncAccountChanged(const SyncAccountChange& change);
 
 private:
     // Writes the settings chosen at once. When the file cannot take them the user
@@ -73,6 +77,7 @@ private:
     void skinOpenClicked();
     void showLoginStartMark(); // each time the menu opens: whether the entry is there
     void loginStartClicked(bool checked);
+    void syncSetupClicked();
 
     FormContext& m_context;
     TrayAndSkin& m_traySkin;
