@@ -7,6 +7,9 @@
 // the captions of the controls it places, and the calendar layer the texts of
 // its reports (icalendar/ReportText.h).
 //
+// Each text is declared here, with what its placeholders hold, and written out in
+// records/Messages.cpp.
+//
 // Tests write out the texts they expect themselves, so that a changed text is caught.
 
 #include <QString>
