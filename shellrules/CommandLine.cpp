@@ -71,6 +71,9 @@ std::optional<QDate> parseDay(const QString& text)
 
 CommandLineChoice parseCommandLine(const QStringList& arguments, const QString& version)
 {
+    // A start from the menu or the launcher names no option: nothing to parse.
+    if (arguments.size() <= 1)
+        return {};
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});

@@ -98,6 +98,11 @@ void TestUnfinishedWrites::onlyThisProgramsTemporaries_data()
     QTest::newRow("seven letters") << "user" << "20240105.tmp-abcdefg" << false;
     QTest::newRow("not a letter") << "user" << "20240105.tmp-abc.ef" << false;
     QTest::newRow("a data file") << "user" << "20240105" << false;
+    QTest::newRow("no name before it") << "user" << ".tmp-abcdef" << false;
+    QTest::newRow("nine digits") << "user" << "202401051.tmp-abcdef" << false;
+    QTest::newRow("seven digits of marks") << "user/check" << "2024011.tmp-abcdef" << false;
+    QTest::newRow("full-width digits") << "user" << "２０２４０１０５.tmp-abcdef" << false;
+    QTest::newRow("a letter not ASCII") << "user" << "20240105.tmp-abcdeé" << false;
     QTest::newRow("another folder") << "skin" << "nomal.bmp.tmp-abcdef" << false;
 }
 

@@ -46,9 +46,13 @@ private:
     }
 };
 
+// Qt asks every factory for each object it tells a change of, a screen reader
+// listening or not (hundreds while the window is built): the window test comes
+// before the property's look-up by name.
 QAccessibleInterface* frameInterface(const QString&, QObject* object)
 {
-    if (object && object->isWidgetType() && object->property(kFrameProperty).toBool())
+    if (object && object->isWidgetType() && static_cast<QWidget*>(object)->isWindow() &&
+        object->property(kFrameProperty).toBool())
         return new FrameAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
