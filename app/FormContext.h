@@ -5,6 +5,7 @@
 
 #include "records/FileStore.h"
 #include "records/Status.h"
+#include "shellrules/SyncSchedule.h"
 #include "widgets/Services.h"
 
 #include <QString>
@@ -17,6 +18,8 @@ struct MainFormSeams {
     records::FileStore* files = nullptr; // every read and write of a data file goes through it
     QString sharedSkinDir; // the installed program's own skin folder; empty when portable
     QString calendarHelper; // the calendar helper, which reads and writes iCalendar files (icalendar/CalendarHelper.h)
+    QString syncProgram;    // the sync program (app/SyncRounds.h); empty for the one beside this executable
+    SyncDelays syncDelays;  // when sync rounds run
 };
 
 class FormContext {

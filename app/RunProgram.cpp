@@ -70,7 +70,7 @@ int runProgram(const ProgramLocation& location, Clock& clock, Services& services
     // This process holds the program directory now: no write of it is under way.
     removeUnfinishedWrites(files, programDir);
     ExitSignals exitSignals;
-    MainForm form({programDir, &clock, &services, &files, location.sharedSkinDir, calendarHelper});
+    MainForm form({programDir, &clock, &services, &files, location.sharedSkinDir, calendarHelper, QString(), SyncDelays{}});
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
     bool loaded = false;
     // An import handed over by a command comes between events; under a message
@@ -86,6 +86,15 @@ int runProgram(const ProgramLocation& location, Clock& clock, Services& services
         });
         if (!started)
             reply({msg::kImportWhileCalendarBusy, 2});
+    });
+    // A sync round handed over by `zizidoza --sync` runs as the window's own.
+    instance.setSyncHandler([&](const SyncHandedOver& round, const SingleInstance::ImportReply& reply) {
+        if (!loaded) {
+            reply({msg::kSyncWhileBusy, 2});
+            return;
+        }
+        form.syncForCommand(round.password, round.allowDeletions,
+                            [reply](const SyncRoundEnd& end) { reply({end.summary, end.exitCode}); });
     });
     QObject::connect(&form, &MainForm::ending, &instance, &SingleInstance::release);
 

@@ -57,6 +57,8 @@ SettingsMenu::SettingsMenu(FormContext& context, TrayAndSkin& traySkin, QObject*
     addSeparator(sett, "zcal");
     calExport = addItem(sett, "calExport", msg::kExportCalendar);
     calImport = addItem(sett, "calImport", msg::kImportCalendar);
+    addSeparator(sett, "zsync");
+    syncNow = addItem(sett, "syncNow", msg::kSyncNow);
     addSeparator(sett, "zlogin");
     loginStart = addItem(sett, "loginStart", msg::kStartAtLogin);
     loginStart->setCheckable(true);

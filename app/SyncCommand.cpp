@@ -8,9 +8,50 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <iostream>
+#include <optional>
+#include <string>
+
 namespace {
 
 constexpr int kNothingDone = 2;
+
+// The first line of standard input, without its line break; nullopt at its end.
+std::optional<QString> passwordLine()
+{
+    std::string line;
+    if (!std::getline(std::cin, line))
+        return std::nullopt;
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return QString::fromStdString(line);
+}
+
+// A round on a folder a program holds runs in that program, which writes the
+// days it shows; this prints its summary and returns its status.
+int handOverRound(SingleInstance& instance, const SyncOptions& options, const QString& programDir)
+{
+    SyncHandedOver round;
+    round.allowDeletions = options.allowDeletions;
+    if (options.passwordFromStdin) {
+        round.password = passwordLine();
+        if (!round.password || round.password->isEmpty())
+            round.password.reset();
+    }
+    const Handover handover = instance.handOverSync(round);
+    switch (handover.outcome) {
+    case Handover::Outcome::Answered:
+        printToUser(handover.answer.text, handover.answer.exitCode == kNothingDone);
+        return handover.answer.exitCode;
+    case Handover::Outcome::Unanswered:
+        printToUser(msg::kSyncUnanswered, true);
+        return kNothingDone;
+    case Handover::Outcome::Unreachable:
+        break;
+    }
+    printToUser(msg::kSyncWhileRunning.arg(QDir::toNativeSeparators(programDir)), true);
+    return kNothingDone;
+}
 
 } // namespace
 
@@ -40,7 +81,7 @@ int runSyncCommand(const CommandLineChoice& choice, const ProgramLocation& locat
             printToUser(msg::kImportLockFileUnusable.arg(QDir::toNativeSeparators(problem->path), problem->reason),
                         true);
         else
-            printToUser(msg::kSyncWhileRunning.arg(QDir::toNativeSeparators(location.programDir)), true);
+            return handOverRound(instance, choice.sync, location.programDir);
         return kNothingDone;
     }
     QProcess sync;

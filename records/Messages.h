@@ -126,8 +126,18 @@ inline const QString kImportLockFileUnusable =
     QStringLiteral("このプログラムフォルダーのロックファイルを開けません。何も変えていません。\n%1\n%2");
 // %1: the program directory.
 inline const QString kSyncWhileRunning =
-    QStringLiteral("このプログラムフォルダーは、起動中の ZIzidoza が使用中のため、同期しませんでした。何も変えていません。\n%1\n"
-                   "ZIzidoza を終了してから、もう一度同期してください。");
+    QStringLiteral("このプログラムフォルダーは、ほかで動いている ZIzidoza が使用中ですが、そちらに同期を頼めませんでした。"
+                   "何も変えていません。\n%1\nそちらを終了してから、もう一度同期してください。");
+inline const QString kSyncUnanswered = QStringLiteral("起動中の ZIzidoza に同期を頼みましたが、返事がありませんでした。"
+                                                      "同期されたかどうかは、ZIzidoza で確かめてください。");
+inline const QString kSyncWhileBusy =
+    QStringLiteral("起動中の ZIzidoza でメッセージかダイアログが開いているため、同期しませんでした。何も変えていません。\n"
+                   "それを閉じてから、もう一度同期してください。");
+// The settings menu's item, and the password asked for where there is no keyring.
+inline const QString kSyncNow = QStringLiteral("今すぐ同期");
+inline const QString kSyncPasswordTitle = QStringLiteral("同期のパスワード");
+inline const QString kSyncPasswordPrompt =
+    QStringLiteral("カレンダーサーバーのパスワード（キーリングがないため、このプログラムを終えるまでだけ覚えておきます）:");
 // %1: the folder it was looked for in.
 inline const QString kSyncProgramMissing = QStringLiteral("同期のプログラム zizidoza-sync が見つかりません（%1）。");
 // %1: the system's reason.

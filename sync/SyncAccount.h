@@ -4,11 +4,11 @@
 // program directory, owner-only; the password is only ever in the desktop's
 // keyring (Secret Service, through QtKeychain) or in memory.
 
+#include "shellrules/SyncWire.h" // kSyncAccountFile
+
 #include <QString>
 
 #include <optional>
-
-inline constexpr char kSyncAccountFile[] = "sync.ini";
 
 struct SyncAccount {
     QString server;      // the address the user gave, as reached (https://host/...)

@@ -129,7 +129,8 @@ struct FormHarness {
         : clock(std::move(at))
     {
         form = std::make_unique<MainForm>(
-            MainFormSeams{programDir, &clock, &services, &files, sharedSkinDir, QStringLiteral(ZZ_CALENDAR_HELPER)});
+            MainFormSeams{programDir, &clock, &services, &files, sharedSkinDir, QStringLiteral(ZZ_CALENDAR_HELPER),
+                          QString(), SyncDelays{}});
     }
     MainForm& load()
     {
