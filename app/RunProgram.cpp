@@ -87,9 +87,11 @@ int runProgram(const ProgramLocation& location, Clock& clock, Services& services
         if (!started)
             reply({msg::kImportWhileCalendarBusy, 2});
     });
-    // A sync round handed over by `zizidoza --sync` runs as the window's own.
+    // A sync round handed over by `zizidoza --sync` runs as the window's own;
+    // under a message or a dialog its day writes would wait for it to close,
+    // so the command is told to try again, as an import is.
     instance.setSyncHandler([&](const SyncHandedOver& round, const SingleInstance::ImportReply& reply) {
-        if (!loaded) {
+        if (!loaded || QApplication::activeModalWidget()) {
             reply({msg::kSyncWhileBusy, 2});
             return;
         }
