@@ -219,6 +219,7 @@ private slots:
     void changeDuringARoundIsKept();
     void wrongPasswordToldOnce();
     void commandLineRoundRunsInTheWindow();
+    void reportsToTheWindowOnly();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -430,6 +431,36 @@ void SyncWindowTest::commandLineRoundRunsInTheWindow()
 
     program.terminate();
     QVERIFY(program.waitForFinished(10000));
+}
+
+// Run for the window, the sync program prints nothing but its messages: here
+// the end of a round that could not start, classified, its summary inside.
+void SyncWindowTest::reportsToTheWindowOnly()
+{
+    const Ran ran = runProcess(QStringLiteral(ZZ_SYNC_PROGRAM),
+                               {m_dir->path(), QStringLiteral("--sync"), QStringLiteral("--report-to-parent")});
+    QCOMPARE(ran.status, 2);
+    SyncReportReader reader;
+    reader.feed(ran.out.toUtf8());
+    const std::optional<SyncReportReader::Message> message = reader.next();
+    QVERIFY2(message && !reader.broken(), qPrintable(ran.out));
+    QCOMPARE(int(message->kind), int(SyncReportReader::Message::Kind::Outcome));
+    QCOMPARE(int(message->end.outcome), int(SyncOutcome::Failed));
+    QCOMPARE(message->end.exitCode, 2);
+    QVERIFY(message->end.summary.contains(QStringLiteral("同期の設定がありません")));
+    QVERIFY(!reader.next());
+    // With an account and no password anywhere: the window is to ask for one.
+    QFile account(m_dir->file(QString::fromLatin1(kSyncAccountFile)));
+    QVERIFY(account.open(QIODevice::WriteOnly));
+    account.write("[account]\nserver=http://127.0.0.1:9\nuser=alice\ncalendar=/alice/c/\n");
+    account.close();
+    const Ran noPassword = runProcess(QStringLiteral(ZZ_SYNC_PROGRAM),
+                                      {m_dir->path(), QStringLiteral("--sync"), QStringLiteral("--report-to-parent")});
+    SyncReportReader second;
+    second.feed(noPassword.out.toUtf8());
+    const std::optional<SyncReportReader::Message> asked = second.next();
+    QVERIFY2(asked && asked->kind == SyncReportReader::Message::Kind::Outcome, qPrintable(noPassword.out));
+    QCOMPARE(int(asked->end.outcome), int(SyncOutcome::NoPassword));
 }
 
 QTEST_MAIN(SyncWindowTest)
