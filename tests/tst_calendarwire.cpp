@@ -121,7 +121,7 @@ void TestCalendarWire::holderOutOfReachRefusesTheImport()
     QVERIFY(QFile::exists(folder.file(QStringLiteral("out.ics"))));
 }
 
-// The two items stand together before the separator of the last item.
+// The two items stand together between separators, the sync item after them.
 void TestCalendarWire::menuItemsStandInTheSettingsMenu()
 {
     ProgramDir dir;
@@ -132,7 +132,10 @@ void TestCalendarWire::menuItemsStandInTheSettingsMenu()
         names.append(action->objectName());
     const qsizetype at = names.indexOf(QStringLiteral("calExport"));
     QVERIFY(at > 0);
-    QCOMPARE(names.mid(at - 1, 5), (QStringList{"zcal", "calExport", "calImport", "zlogin", "loginStart"}));
+    QCOMPARE(names.mid(at - 1, 4), (QStringList{"zcal", "calExport", "calImport", "zsync"}));
+    // The sync item stands in a group of its own after them, before the last item.
+    QCOMPARE(names.mid(at + 2, 4), (QStringList{"zsync", "syncNow", "zlogin", "loginStart"}));
+    QCOMPARE(menuItem(form, "syncNow")->text(), QStringLiteral("今すぐ同期"));
     QVERIFY(form.settingsMenu().sett->actions()[at - 1]->isSeparator());
     QCOMPARE(menuItem(form, "calExport")->text(), QStringLiteral("予定を書き出す…"));
     QCOMPARE(menuItem(form, "calImport")->text(), QStringLiteral("予定を読み込む…"));
