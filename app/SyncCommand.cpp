@@ -8,23 +8,39 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <iostream>
+#include <cerrno>
 #include <optional>
-#include <string>
+
+#include <unistd.h>
 
 namespace {
 
 constexpr int kNothingDone = 2;
 
 // The first line of standard input, without its line break; nullopt at its end.
+// Read a byte at a time, so that nothing after it is taken from the input; with
+// read(2), so that the window's executable carries no iostreams, whose set-up
+// every start would pay for.
 std::optional<QString> passwordLine()
 {
-    std::string line;
-    if (!std::getline(std::cin, line))
-        return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromStdString(line);
+    QByteArray line;
+    char byte = 0;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (line.isEmpty())
+                return std::nullopt;
+            break;
+        }
+        if (byte == '\n')
+            break;
+        line.append(byte);
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }
 
 // A round on a folder a program holds runs in that program, which writes the
