@@ -220,6 +220,7 @@ private slots:
     void wrongPasswordToldOnce();
     void commandLineRoundRunsInTheWindow();
     void reportsToTheWindowOnly();
+    void nothingWithoutAnAccount();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -461,6 +462,23 @@ void SyncWindowTest::reportsToTheWindowOnly()
     const std::optional<SyncReportReader::Message> asked = second.next();
     QVERIFY2(asked && asked->kind == SyncReportReader::Message::Kind::Outcome, qPrintable(noPassword.out));
     QCOMPARE(int(asked->end.outcome), int(SyncOutcome::NoPassword));
+}
+
+// Without an account the window makes nothing of sync, before or after its
+// first paint, nor when entries change; 「今すぐ同期」 says there is none.
+void SyncWindowTest::nothingWithoutAnAccount()
+{
+    SyncWindow window(m_dir->path());
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QTest::qWait(200);
+    QVERIFY(!window.form->syncRounds());
+    window.add(QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("手元だけ"));
+    QTest::qWait(500);
+    QVERIFY(!window.form->syncRounds());
+    QVERIFY(window.form->findChildren<QProcess*>().isEmpty());
+    window.form->settingsMenu().syncNow->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(messagesContaining(window.services, QStringLiteral("同期の設定がありません")) == 1, 10000);
+    QVERIFY(window.services.passwordTitles.isEmpty());
 }
 
 QTEST_MAIN(SyncWindowTest)
