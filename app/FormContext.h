@@ -18,8 +18,8 @@ struct MainFormSeams {
     records::FileStore* files = nullptr; // every read and write of a data file goes through it
     QString sharedSkinDir; // the installed program's own skin folder; empty when portable
     QString calendarHelper; // the calendar helper, which reads and writes iCalendar files (icalendar/CalendarHelper.h)
-    QString syncProgram;    // the sync program (app/SyncRounds.h); empty for the one beside this executable
-    SyncDelays syncDelays;  // when sync rounds run
+    QString syncProgram;    // the sync program (app/SyncCommand.h); empty when there is none
+    SyncDelays syncDelays;  // when the window's sync rounds run (app/SyncRounds.h)
 };
 
 class FormContext {

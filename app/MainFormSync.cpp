@@ -7,12 +7,19 @@
 
 #include <QAction>
 
-// The menu's item and the changes of entries reach the rounds; the rounds are
+// The menu's item, the settings dialog's result and the changes of entries reach the rounds; the rounds are
 // made only when needed, so that a program directory without an account pays
 // for nothing of sync.
 void MainForm::wireSync()
 {
     connect(m_settings->syncNow, &QAction::triggered, this, [this] { sync().syncNow(); });
+    // The settings dialog's result.
+    connect(m_settings.get(), &SettingsMenu::syncAccountChanged, this, [this](const SyncAccountChange& change) {
+        if (change.kind == SyncAccountChange::Kind::SetUp)
+            accountChanged(change.passwordForThisRun);
+        else if (m_sync)
+            m_sync->accountForgotten();
+    });
     connect(m_day.get(), &DayPanel::entriesWritten, this, [this] {
         if (m_sync || SyncRounds::accountPresent(m_context.programDir()))
             sync().entriesChanged();

@@ -3,6 +3,7 @@
 #include "records/Messages.h"
 
 #include "app/MainForm.h"
+#include "app/SyncCommand.h"
 #include "icalendar/CalendarImport.h"
 #include "schedule/DayList.h"
 #include "schedule/UnfinishedWrites.h"
@@ -70,7 +71,8 @@ int runProgram(const ProgramLocation& location, Clock& clock, Services& services
     // This process holds the program directory now: no write of it is under way.
     removeUnfinishedWrites(files, programDir);
     ExitSignals exitSignals;
-    MainForm form({programDir, &clock, &services, &files, location.sharedSkinDir, calendarHelper, QString(), SyncDelays{}});
+    MainForm form({programDir, &clock, &services, &files, location.sharedSkinDir, calendarHelper,
+                   syncProgramPath(QCoreApplication::applicationDirPath()), SyncDelays{}});
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
     bool loaded = false;
     // An import handed over by a command comes between events; under a message

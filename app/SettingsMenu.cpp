@@ -2,12 +2,14 @@
 
 #include "records/Messages.h"
 
+#include "app/SyncSetupDialog.h"
 #include "app/TrayAndSkin.h"
 #include "shellrules/Autostart.h"
 #include "shellrules/Settings.h"
 #include "shellrules/Skins.h"
 #include "widgets/ClickLabel.h"
 #include "widgets/HotArea.h"
+#include "widgets/ProgramTitle.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -58,6 +60,7 @@ SettingsMenu::SettingsMenu(FormContext& context, TrayAndSkin& traySkin, QObject*
     calExport = addItem(sett, "calExport", msg::kExportCalendar);
     calImport = addItem(sett, "calImport", msg::kImportCalendar);
     addSeparator(sett, "zsync");
+    syncSetup = addItem(sett, "syncSetup", msg::kSyncSetupMenu);
     syncNow = addItem(sett, "syncNow", msg::kSyncNow);
     addSeparator(sett, "zlogin");
     loginStart = addItem(sett, "loginStart", msg::kStartAtLogin);
@@ -74,6 +77,7 @@ SettingsMenu::SettingsMenu(FormContext& context, TrayAndSkin& traySkin, QObject*
     connect(skinOpen, &QAction::triggered, this, &SettingsMenu::skinOpenClicked);
     connect(sett, &QMenu::aboutToShow, this, &SettingsMenu::showLoginStartMark);
     connect(loginStart, &QAction::triggered, this, &SettingsMenu::loginStartClicked);
+    connect(syncSetup, &QAction::triggered, this, &SettingsMenu::syncSetupClicked);
 }
 
 void SettingsMenu::readSettings()
@@ -213,4 +217,24 @@ void SettingsMenu::loginStartClicked(bool checked)
                                             : msg::kAutostartRemoveFailed,
                                     status.path(), status.reason());
     showLoginStartMark();
+}
+
+// The dialog runs beside the window (window-modal, not in an event loop of
+// its own), so that the window goes on serving its clock and its tray while
+// the sync program asks the server.
+void SettingsMenu::syncSetupClicked()
+{
+    auto* dialog = new SyncSetupDialog(m_context.seams().syncProgram, m_context.programDir(), m_context.window());
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    connect(dialog, &QDialog::accepted, this, [this, dialog] {
+        if (!dialog->change())
+            return;
+        const SyncAccountChange change = *dialog->change();
+        const QString text = dialog->resultText();
+        emit syncAccountChanged(change);
+        if (!text.isEmpty())
+            m_context.services().showMessage(m_context.window(), QString(text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")),
+                                             kProgramTitle, MessageIcon::None);
+    });
+    dialog->open();
 }

@@ -8,6 +8,7 @@
 #include "records/KeptRecord.h"
 #include "shellrules/IniSettings.h"
 #include "shellrules/SettingsRecord.h"
+#include "shellrules/SyncSetupRules.h"
 
 #include <QObject>
 
@@ -50,6 +51,7 @@ public:
     QAction* calImport = nullptr;  // 予定を読み込む…: the window's to run
     QAction* syncNow = nullptr;    // 今すぐ同期: the window's to run
     QAction* loginStart = nullptr; // started with the session
+    QAction* syncSetup = nullptr;  // 同期の設定…: the sync dialog (app/SyncSetupDialog.h)
 
 signals:
     // The compact view was chosen (true) or left: the window takes the size of
@@ -57,6 +59,8 @@ signals:
     void viewChosen(bool compact);
     // Holidays are to be shown (true) or not: read at start-up, or chosen.
     void holidaysShown(bool shown);
+    // The sync dialog set an account up or forgot it.
+    void syncAccountChanged(const SyncAccountChange& change);
 
 private:
     // Writes the settings chosen at once. When the file cannot take them the user
@@ -74,6 +78,7 @@ private:
     void skinOpenClicked();
     void showLoginStartMark(); // each time the menu opens: whether the entry is there
     void loginStartClicked(bool checked);
+    void syncSetupClicked();
 
     FormContext& m_context;
     TrayAndSkin& m_traySkin;

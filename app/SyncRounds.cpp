@@ -6,6 +6,7 @@
 #include "app/SyncCommand.h"
 #include "records/RecordCodec.h"
 #include "schedule/DayList.h"
+#include "shellrules/SyncAccountFile.h"
 #include "widgets/ProgramTitle.h"
 
 #include <QApplication>
@@ -99,6 +100,13 @@ void SyncRounds::accountChanged(const std::optional<QString>& passwordForThisRun
     look();
 }
 
+void SyncRounds::accountForgotten()
+{
+    m_password.reset();
+    m_schedule.accountForgotten();
+    look();
+}
+
 void SyncRounds::look()
 {
     if (m_schedule.startIfDue(now()))
@@ -117,8 +125,7 @@ void SyncRounds::start()
     m_end.reset();
     m_progress.reset();
     m_reader = SyncReportReader();
-    const QString program =
-        m_syncProgram.isEmpty() ? syncProgramPath(QCoreApplication::applicationDirPath()) : m_syncProgram;
+    const QString program = m_syncProgram;
     if (program.isEmpty()) {
         m_end = SyncRoundEnd{SyncOutcome::Failed, 2, 0, 0, msg::kSyncProgramMissing.arg(QCoreApplication::applicationDirPath())};
         QTimer::singleShot(0, this, &SyncRounds::finished);

@@ -36,7 +36,8 @@ class QTimer;
 class SyncRounds final : public QObject {
     Q_OBJECT
 public:
-    // `syncProgram`: the sync program; empty for the one beside this executable.
+    // `syncProgram`: the sync program; empty when there is none (each round then
+    // tells it is missing).
     SyncRounds(FormContext& context, DayPanel& day, QString syncProgram, SyncDelays delays, QObject* parent);
     ~SyncRounds() override;
 
@@ -59,6 +60,10 @@ public:
     // forgotten, `passwordForThisRun`, when given, is kept in memory for the
     // run (there is no keyring), and a round starts.
     void accountChanged(const std::optional<QString>& passwordForThisRun);
+    // The account was forgotten (the settings dialog's 「同期をやめる」): the
+    // password kept for the run goes, and no round runs until one is asked for
+    // or an account is set up again.
+    void accountForgotten();
 
     bool running() const { return m_schedule.running(); }
     const SyncSchedule& schedule() const { return m_schedule; }

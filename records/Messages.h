@@ -142,6 +142,53 @@ inline const QString kSyncPasswordPrompt =
 inline const QString kSyncProgramMissing = QStringLiteral("同期のプログラム zizidoza-sync が見つかりません（%1）。");
 // %1: the system's reason.
 inline const QString kSyncProgramEnded = QStringLiteral("同期のプログラムが途中で終わりました（%1）。");
+// ---- the sync dialog of the settings menu (app/SyncSetupDialog.h, shellrules/SyncSetupRules.h) ----
+// Shown in the dialog's own lines, which break with "\n".
+inline const QString kSyncSetupMenu = QStringLiteral("同期の設定…");
+inline const QString kSyncDialogTitle = QStringLiteral("同期の設定");
+inline const QString kSyncServerAddress = QStringLiteral("サーバーのアドレス:");
+inline const QString kSyncUserName = QStringLiteral("ユーザー名:");
+inline const QString kSyncPassword = QStringLiteral("パスワード:");
+inline const QString kSyncFindCalendars = QStringLiteral("カレンダーを探す");
+inline const QString kSyncStop = QStringLiteral("中止");
+inline const QString kSyncTrustCertificate = QStringLiteral("この証明書を信頼する");
+inline const QString kSyncCalendarToSync = QStringLiteral("同期するカレンダー:");
+inline const QString kSyncNewCalendar = QStringLiteral("新しいカレンダーを作る");
+inline const QString kSyncNewCalendarName = QStringLiteral("新しいカレンダーの名前:");
+inline const QString kSyncForget = QStringLiteral("同期をやめる");
+inline const QString kSyncKeep = QStringLiteral("戻る");
+inline const QString kSyncForgetQuestion =
+    QStringLiteral("同期をやめますか？ 同期の設定と記録を消します。予定は、ここでもサーバーでも変えません。");
+// %1: the calendar, %2: the server.
+inline const QString kSyncAccountNow = QStringLiteral("いまは %2 のカレンダー「%1」と同期しています。");
+inline const QString kSyncAsking = QStringLiteral("サーバーに問い合わせています…");
+inline const QString kSyncStopped = QStringLiteral("中止しました。");
+inline const QString kSyncCertificateRefused = QStringLiteral("証明書を信頼しませんでした。何も変えていません。");
+inline const QString kSyncForgetFailed = QStringLiteral("同期の設定を消せませんでした。");
+inline const QString kSyncNoAddress = QStringLiteral("サーバーのアドレスを入れてください。");
+inline const QString kSyncUnsafeAddress = QStringLiteral("サーバーのアドレスは https で始まるもの（このコンピューターの中のサーバーなら http も）にしてください。");
+inline const QString kSyncNoUser = QStringLiteral("ユーザー名を入れてください。");
+inline const QString kSyncNoPassword = QStringLiteral("パスワードを入れてください。");
+inline const QString kSyncPasswordLineBreak = QStringLiteral("パスワードに改行は使えません。");
+inline const QString kSyncNoCalendarName = QStringLiteral("新しいカレンダーの名前を入れてください。");
+// %1: the name typed.
+inline const QString kSyncCalendarExists = QStringLiteral("カレンダー「%1」はもうあります。一覧から選んでください。");
+// A calendar in the list: %1 its name, %2 its path on the server.
+inline const QString kSyncCalendarCaption = QStringLiteral("%1（%2）");
+inline const QString kSyncNoCalendars = QStringLiteral("カレンダーがありません。新しいカレンダーを作ってください。");
+// %1: how many.
+inline const QString kSyncCalendarsFound = QStringLiteral("カレンダーが %1 つ見つかりました。同期するカレンダーを選んでください。");
+inline const QString kSyncCertificateUntrusted = QStringLiteral("サーバーの証明書は、このコンピューターでは信頼されていません。");
+inline const QString kSyncLoginRefused = QStringLiteral("ユーザー名かパスワードが受け付けられませんでした。");
+// %1: what the sync program said.
+inline const QString kSyncUnreachable = QStringLiteral("%1\nアドレスとネットワークを確かめてから、もう一度探してください。");
+inline const QString kSyncNoServer = QStringLiteral("カレンダーサーバーが見つかりませんでした。");
+// %1: the sync program's exit status.
+inline const QString kSyncAnswerUnreadable = QStringLiteral("同期のプログラムの答えが読めませんでした（終了コード %1）。");
+// %1: the fingerprint, as two lines.
+inline const QString kSyncCertificateCheck =
+    QStringLiteral("サーバーの管理者に、次の指紋がサーバーの証明書のものか確かめてください。\n"
+                   "確かめられたときだけ、信頼してください。\n\nSHA-256:\n%1");
 inline const QString kLockFileIsLink = QStringLiteral("シンボリックリンクです");
 inline const QString kLockFileNotRegular = QStringLiteral("通常のファイルではありません");
 inline const QString kLockFileKeptReplaced = QStringLiteral("ロックを取るたびに置き換えられました");

@@ -32,8 +32,9 @@ BUILD_PACKAGES=(cmake g++ make pkg-config qt6-base-dev qt6-base-dev-tools libica
 # that moves windows itself (openbox) and xdotool to drive the pointer; Qt's
 # private headers, for the accessibility tests to switch accessibility on; the
 # AT-SPI bus and pyatspi, to read the window as a screen reader does, on a clock
-# set by faketime.
-TEST_PACKAGES=(desktop-file-utils appstream man-db dbus-daemon python3-icalendar
+# set by faketime; Google Benchmark, so that the benchmarks are built with the
+# tests (never run by them) and cannot break unseen.
+TEST_PACKAGES=(libbenchmark-dev desktop-file-utils appstream man-db dbus-daemon python3-icalendar
                python3-recurring-ical-events calcurse
                python3-holidays python3-ephem xvfb libx11-dev libsm-dev libice-dev
                radicale xandikos python3-caldav apache2-utils openssl gnome-keyring libglib2.0-bin

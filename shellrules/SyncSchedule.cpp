@@ -164,6 +164,17 @@ void SyncSchedule::accountChanged(Ms now)
     m_due = now;
 }
 
+void SyncSchedule::accountForgotten()
+{
+    m_told.clear();
+    m_failures = 0;
+    m_holdUntil = 0;
+    m_failingSince = 0;
+    m_stopped = true;
+    m_due.reset();
+    m_changeDue.reset();
+}
+
 QString syncTrayTip(SyncSchedule::WallSeconds lastSuccess, std::optional<std::pair<int, int>> progress)
 {
     if (progress)

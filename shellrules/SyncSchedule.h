@@ -76,6 +76,9 @@ public:
     // The account was set up anew: everything told is forgotten, the back-off
     // and the stop are lifted, and a round is due now.
     void accountChanged(Ms now);
+    // The account was forgotten: nothing is due until the user asks or an
+    // account is set up again.
+    void accountForgotten();
 
     // The last successful round known, seconds since 1970 UTC; 0 for none.
     WallSeconds lastSuccess() const { return m_lastSuccess; }

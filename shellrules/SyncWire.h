@@ -29,10 +29,6 @@
 #include <optional>
 #include <vector>
 
-// The account's file in the program directory (sync/SyncAccount.h): the window
-// looks whether it is there, and runs no round when it is not.
-inline constexpr char kSyncAccountFile[] = "sync.ini";
-
 // How a round ended, as the window tells the user of it.
 enum class SyncOutcome {
     Done,        // everything synced

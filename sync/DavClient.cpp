@@ -4,7 +4,6 @@
 
 #include <QCryptographicHash>
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
@@ -63,34 +62,6 @@ QByteArray HttpAnswer::header(const QByteArray& name) const
         if (key.compare(name, Qt::CaseInsensitive) == 0)
             return value;
     return {};
-}
-
-QString normalFingerprint(const QString& text)
-{
-    QString hex = text;
-    hex.remove(QLatin1Char(':'));
-    hex = hex.trimmed().toUpper();
-    static const QRegularExpression form(QStringLiteral("^[0-9A-F]{64}$"));
-    if (!form.match(hex).hasMatch())
-        return {};
-    QStringList pairs;
-    for (int i = 0; i < hex.size(); i += 2)
-        pairs << hex.mid(i, 2);
-    return pairs.join(QLatin1Char(':'));
-}
-
-bool safeAddress(const QUrl& url)
-{
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    if (url.scheme() == QLatin1String("https"))
-        return true;
-    if (url.scheme() != QLatin1String("http"))
-        return false;
-    if (url.host() == QLatin1String("localhost"))
-        return true;
-    const QHostAddress address(url.host());
-    return !address.isNull() && address.isLoopback();
 }
 
 DavClient::DavClient(DavAccount account)

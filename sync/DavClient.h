@@ -9,6 +9,7 @@
 // user chose to trust; the password goes with each request (Basic), never to
 // another host (redirects stay on the host they started on).
 
+#include "shellrules/SyncAddress.h"
 #include "sync/CalendarServer.h"
 
 #include <QByteArray>
@@ -37,12 +38,6 @@ struct HttpAnswer {
     QString certificate;     // the fingerprint the server showed, when it was not trusted
     QByteArray header(const QByteArray& name) const;
 };
-
-// A fingerprint as "AB:CD:…", upper case; empty when `text` is not 32 bytes of hex.
-QString normalFingerprint(const QString& text);
-
-// Whether `url` may carry a password: https, or http to a loopback address.
-bool safeAddress(const QUrl& url);
 
 struct FoundCalendar {
     QString path;

@@ -6,7 +6,10 @@
 #include "sync/SyncAccount.h"
 #include "sync/SyncRound.h"
 #include "sync/SyncStore.h"
+#include "shellrules/SyncAddress.h"
+#include "shellrules/SyncAnswer.h"
 
+#include <QCommandLineParser>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -76,15 +79,6 @@ QString busy()
     return QStringLiteral("ほかの同期がこのフォルダーで動いています。何も変えていません。");
 }
 
-// The address as given, a bare host name made an https address.
-QUrl serverAddress(const QString& given)
-{
-    QString text = given.trimmed();
-    if (!text.contains(QStringLiteral("://")))
-        text = QStringLiteral("https://") + text;
-    return QUrl(text, QUrl::StrictMode);
-}
-
 QString lastSegment(const QString& path)
 {
     return path.section(QLatin1Char('/'), -2, -2);
@@ -102,44 +96,160 @@ std::optional<QString> passwordFromStdin()
     return QString::fromStdString(line);
 }
 
-int runSyncSetup(const QString& programDir, const SyncOptions& options, const std::optional<QString>& password)
+namespace {
+
+// The account the options give, checked before anything goes out; `refusal`
+// says why not.
+struct GivenAccount {
+    DavAccount account;
+    QString refusal;
+};
+
+GivenAccount givenAccount(const SyncOptions& options, const std::optional<QString>& password)
 {
-    const QUrl server = serverAddress(options.url);
-    if (!safeAddress(server))
-        return tell(QStringLiteral("サーバーのアドレスは https で始まるもの（このコンピューターの中のサーバーなら http も）にしてください: %1")
-                        .arg(options.url),
-                    kSyncNothingDone);
-    if (!password || password->isEmpty())
-        return tell(QStringLiteral("パスワードを標準入力から渡してください。何も変えていません。"), kSyncNothingDone);
-    QString trusted;
-    if (!options.trustedCertificate.isEmpty()) {
-        trusted = normalFingerprint(options.trustedCertificate);
-        if (trusted.isEmpty())
-            return tell(QStringLiteral("--trust-certificate には SHA-256 の指紋（16 進で 64 桁、「:」区切り可）を渡してください。"),
-                        kSyncNothingDone);
+    GivenAccount given;
+    given.account.server = syncServerAddress(options.url);
+    given.account.user = options.user;
+    if (!safeAddress(given.account.server)) {
+        given.refusal = QStringLiteral("サーバーのアドレスは https で始まるもの（このコンピューターの中のサーバーなら http も）にしてください: %1")
+                            .arg(options.url);
+        return given;
     }
+    if (!password || password->isEmpty()) {
+        given.refusal = QStringLiteral("パスワードを標準入力から渡してください。何も変えていません。");
+        return given;
+    }
+    given.account.password = *password;
+    if (!options.trustedCertificate.isEmpty()) {
+        given.account.trustedCertificate = normalFingerprint(options.trustedCertificate);
+        if (given.account.trustedCertificate.isEmpty())
+            given.refusal = QStringLiteral("--trust-certificate には SHA-256 の指紋（16 進で 64 桁、「:」区切り可）を渡してください。");
+    }
+    return given;
+}
+
+// The server's address as an account keeps it: scheme, host and port.
+QString serverOf(const QUrl& server)
+{
+    return server.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment);
+}
+
+// How a setup or a discovery ends: the text for a terminal, or the answer
+// lines for the window's dialog (shellrules/SyncAnswer.h).
+class SetupAnswer {
+public:
+    explicit SetupAnswer(SyncOutput output) : m_output(output) {}
+
+    int refuse(SyncAnswerKind kind, const QString& text, const QString& fingerprint = QString()) const
+    {
+        if (m_output == SyncOutput::Text)
+            return tell(text, kSyncNothingDone);
+        const QString word = kind == SyncAnswerKind::Certificate ? QStringLiteral("certificate")
+                           : kind == SyncAnswerKind::Login       ? QStringLiteral("login")
+                           : kind == SyncAnswerKind::Unreachable ? QStringLiteral("unreachable")
+                                                                 : QStringLiteral("failed");
+        write(syncAnswerLine({word, kind == SyncAnswerKind::Certificate ? fingerprint : text}));
+        return kSyncNothingDone;
+    }
+    // A discovery that found nothing usable; nullopt when it found calendars.
+    std::optional<int> refuse(const Discovery& found) const
+    {
+        if (found.status.outcome == ServerOutcome::Certificate)
+            return refuse(SyncAnswerKind::Certificate,
+                          QStringLiteral("サーバーの証明書は、このコンピューターでは信頼されていません。\n"
+                                         "SHA-256 の指紋: %1\n"
+                                         "サーバーの管理者に確かめたうえで信頼するなら、--trust-certificate %1 を付けて設定し直してください。")
+                              .arg(found.certificate),
+                          found.certificate);
+        if (found.status.outcome == ServerOutcome::Login)
+            return refuse(SyncAnswerKind::Login,
+                          QStringLiteral("ユーザー名かパスワードが受け付けられませんでした。何も変えていません。"));
+        if (found.status.outcome == ServerOutcome::Passing)
+            return refuse(SyncAnswerKind::Unreachable,
+                          QStringLiteral("サーバーにつながりませんでした。何も変えていません。（%1）").arg(found.status.message));
+        if (!found.status.ok())
+            return refuse(SyncAnswerKind::Failed,
+                          QStringLiteral("カレンダーサーバーが見つかりませんでした。何も変えていません。（%1）")
+                              .arg(found.status.message));
+        return std::nullopt;
+    }
+    void write(const QByteArray& line) const
+    {
+        std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+        std::fflush(stdout);
+    }
+    bool lines() const { return m_output == SyncOutput::AnswerLines; }
+
+private:
+    SyncOutput m_output;
+};
+
+} // namespace
+
+int runSyncDiscover(const SyncOptions& options, const std::optional<QString>& password)
+{
+    const SetupAnswer answer(SyncOutput::AnswerLines);
+    const GivenAccount given = givenAccount(options, password);
+    if (!given.refusal.isEmpty())
+        return answer.refuse(SyncAnswerKind::Failed, given.refusal);
+    DavClient client(given.account);
+    const Discovery found = client.discover();
+    if (const std::optional<int> refused = answer.refuse(found))
+        return *refused;
+    answer.write(syncAnswerLine({QStringLiteral("server"), serverOf(given.account.server)}));
+    answer.write(syncAnswerLine({QStringLiteral("home"), found.home}));
+    for (const FoundCalendar& calendar : found.calendars)
+        answer.write(syncAnswerLine({QStringLiteral("calendar"), calendar.path, calendar.displayName}));
+    return 0;
+}
+
+int runSyncDiscoverCommand(const QStringList& options)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption discover(QStringLiteral("sync-discover"), QString(), QStringLiteral("url"));
+    const QCommandLineOption user(QStringLiteral("user"), QString(), QStringLiteral("name"));
+    const QCommandLineOption trust(QStringLiteral("trust-certificate"), QString(), QStringLiteral("sha256"));
+    const QCommandLineOption passwordStdin(QStringLiteral("password-stdin"));
+    for (const QCommandLineOption& option : {discover, user, trust, passwordStdin})
+        parser.addOption(option);
+    const SetupAnswer answer(SyncOutput::AnswerLines);
+    if (!parser.parse(QStringList{QStringLiteral("zizidoza-sync")} + options) ||
+        !parser.positionalArguments().isEmpty() || parser.values(discover).size() != 1 ||
+        parser.values(user).size() != 1 || parser.values(trust).size() > 1 || !parser.isSet(passwordStdin))
+        return answer.refuse(SyncAnswerKind::Failed,
+                             QStringLiteral("使い方: --sync-discover アドレス --user 名前 [--trust-certificate 指紋] --password-stdin"));
+    SyncOptions given;
+    given.url = parser.value(discover);
+    given.user = parser.value(user);
+    given.trustedCertificate = parser.value(trust);
+    given.passwordFromStdin = true;
+    return runSyncDiscover(given, passwordFromStdin());
+}
+
+int runSyncSetup(const QString& programDir, const SyncOptions& options, const std::optional<QString>& password,
+                 SyncOutput output)
+{
+    const SetupAnswer answer(output);
+    const GivenAccount given = givenAccount(options, password);
+    if (!given.refusal.isEmpty())
+        return answer.refuse(SyncAnswerKind::Failed, given.refusal);
     const SyncLock lock(programDir);
     if (!lock.held())
-        return tell(busy(), kSyncNothingDone);
+        return answer.refuse(SyncAnswerKind::Failed, busy());
 
-    DavClient client({server, options.user, *password, trusted});
+    DavClient client(given.account);
     const Discovery found = client.discover();
-    if (found.status.outcome == ServerOutcome::Certificate)
-        return tell(QStringLiteral("サーバーの証明書は、このコンピューターでは信頼されていません。\n"
-                                   "SHA-256 の指紋: %1\n"
-                                   "サーバーの管理者に確かめたうえで信頼するなら、--trust-certificate %1 を付けて設定し直してください。")
-                        .arg(found.certificate),
-                    kSyncNothingDone);
-    if (found.status.outcome == ServerOutcome::Login)
-        return tell(QStringLiteral("ユーザー名かパスワードが受け付けられませんでした。何も変えていません。"), kSyncNothingDone);
-    if (!found.status.ok())
-        return tell(QStringLiteral("カレンダーサーバーが見つかりませんでした。何も変えていません。（%1）").arg(found.status.message),
-                    kSyncNothingDone);
+    if (const std::optional<int> refused = answer.refuse(found))
+        return *refused;
 
     FoundCalendar chosen;
     if (!options.calendar.isEmpty()) {
+        // Its path first: two calendars may share a display name.
         for (const FoundCalendar& calendar : found.calendars)
             if (calendar.displayName == options.calendar || lastSegment(calendar.path) == options.calendar)
+                chosen = calendar;
+        for (const FoundCalendar& calendar : found.calendars)
+            if (calendar.path == options.calendar)
                 chosen = calendar;
     } else if (found.calendars.size() == 1) {
         chosen = found.calendars.front();
@@ -147,25 +257,23 @@ int runSyncSetup(const QString& programDir, const SyncOptions& options, const st
         QStringList names;
         for (const FoundCalendar& calendar : found.calendars)
             names << (calendar.displayName.isEmpty() ? lastSegment(calendar.path) : calendar.displayName);
-        return tell(QStringLiteral("カレンダーが %1 つあります。--calendar で選んでください: %2")
-                        .arg(found.calendars.size())
-                        .arg(names.join(QStringLiteral("、"))),
-                    kSyncNothingDone);
+        return answer.refuse(SyncAnswerKind::Failed, QStringLiteral("カレンダーが %1 つあります。--calendar で選んでください: %2")
+                                                         .arg(found.calendars.size())
+                                                         .arg(names.join(QStringLiteral("、"))));
     }
     QString made;
     if (chosen.path.isEmpty()) {
         const QString name = options.calendar.isEmpty() ? kDefaultCalendar : options.calendar;
         const ServerStatus status = client.makeCalendar(found.home, name, chosen.path);
         if (!status.ok())
-            return tell(QStringLiteral("カレンダー「%1」を作れませんでした。何も変えていません。（%2）").arg(name, status.message),
-                        kSyncNothingDone);
+            return answer.refuse(SyncAnswerKind::Failed,
+                                 QStringLiteral("カレンダー「%1」を作れませんでした。何も変えていません。（%2）").arg(name, status.message));
         chosen.displayName = name;
         made = QStringLiteral("カレンダー「%1」を作りました。\n").arg(name);
     }
 
-    SyncAccount account{server.toString(QUrl::RemoveUserInfo | QUrl::RemovePath | QUrl::RemoveQuery |
-                                        QUrl::RemoveFragment),
-                        options.user, chosen.path, chosen.displayName, trusted};
+    SyncAccount account{serverOf(given.account.server), options.user, chosen.path, chosen.displayName,
+                        given.account.trustedCertificate};
     const std::optional<SyncAccount> before = readSyncAccount(programDir);
     if (before && (before->server != account.server || before->calendar != account.calendar ||
                    before->user != account.user)) {
@@ -173,19 +281,28 @@ int runSyncSetup(const QString& programDir, const SyncOptions& options, const st
         SyncStore::remove(programDir); // links to another calendar mean nothing for this one
     }
     if (!writeSyncAccount(programDir, account))
-        return tell(QStringLiteral("同期の設定を書き込めませんでした: %1").arg(QDir(programDir).filePath(QString::fromLatin1(kSyncAccountFile))),
-                    kSyncNothingDone);
+        return answer.refuse(SyncAnswerKind::Failed,
+                             QStringLiteral("同期の設定を書き込めませんでした: %1")
+                                 .arg(QDir(programDir).filePath(QString::fromLatin1(kSyncAccountFile))));
     QString error;
     SyncStore store;
     if (!store.open(programDir, error))
-        return tell(QStringLiteral("同期の記録を作れませんでした: %1").arg(error), kSyncNothingDone);
+        return answer.refuse(SyncAnswerKind::Failed, QStringLiteral("同期の記録を作れませんでした: %1").arg(error));
     store.setMeta(kCollectionKey, account.calendar);
     const bool kept = Keyring::write(programDir, account, *password);
-    return tell(made + QStringLiteral("同期の設定をしました: %1 のカレンダー「%2」（%3）\n%4")
-                           .arg(account.server, chosen.displayName.isEmpty() ? lastSegment(chosen.path) : chosen.displayName,
-                                chosen.path,
-                                kept ? QStringLiteral("パスワードはキーリングに保存しました。")
-                                     : QStringLiteral("キーリングがないため、パスワードは保存していません。同期のたびに --password-stdin で渡してください。")),
+    const QString shownName = chosen.displayName.isEmpty() ? lastSegment(chosen.path) : chosen.displayName;
+    const QString done = made + QStringLiteral("同期の設定をしました: %1 のカレンダー「%2」（%3）\n").arg(account.server, shownName, chosen.path);
+    if (answer.lines()) {
+        answer.write(syncAnswerLine({QStringLiteral("server"), account.server}));
+        answer.write(syncAnswerLine({QStringLiteral("calendar"), chosen.path, chosen.displayName}));
+        answer.write(syncAnswerLine({QStringLiteral("set-up"), kept ? QStringLiteral("keyring") : QStringLiteral("memory"),
+                                     done + (kept ? QStringLiteral("パスワードはキーリングに保存しました。")
+                                                  : QStringLiteral("キーリングがないため、パスワードは保存していません。"
+                                                                   "ZIzidoza を終了するまで覚えておきます。"))}));
+        return 0;
+    }
+    return tell(done + (kept ? QStringLiteral("パスワードはキーリングに保存しました。")
+                             : QStringLiteral("キーリングがないため、パスワードは保存していません。同期のたびに --password-stdin で渡してください。")),
                 0);
 }
 

@@ -1,6 +1,8 @@
 // zizidoza-sync PROGRAM_DIR OPTIONS...: the sync commands of
 // `zizidoza --sync-setup`, `--sync` and `--sync-forget`, which the program
-// starts with its program directory and its own options. A process of its own,
+// starts with its program directory and its own options; and those of the
+// window's sync dialog, `--sync-discover` and `--answer-lines --sync-setup`
+// (shellrules/SyncAnswer.h). A process of its own,
 // so that the window's start-up loads no networking. The window runs its
 // rounds as "zizidoza-sync PROGRAM_DIR --sync --report-to-parent": the round
 // talks to it over standard output and input (sync/ParentChannel.h).
@@ -49,14 +51,22 @@ int main(int argc, char* argv[])
         return kSyncNothingDone;
     }
     const QString programDir = arguments[1];
+    // The window's sync dialog asks for answers it reads (shellrules/SyncAnswer.h).
+    QStringList options = arguments.mid(2);
+    const bool answerLines = options.value(0) == QLatin1String("--answer-lines");
+    if (answerLines)
+        options.removeFirst();
+    if (options.value(0) == QLatin1String("--sync-discover"))
+        return runSyncDiscoverCommand(options);
     const CommandLineChoice choice =
-        parseCommandLine(QStringList{QStringLiteral("zizidoza")} + arguments.mid(2), QStringLiteral(ZIZIDOZA_VERSION));
+        parseCommandLine(QStringList{QStringLiteral("zizidoza")} + options, QStringLiteral(ZIZIDOZA_VERSION));
     const std::optional<QString> password =
         choice.sync.passwordFromStdin ? passwordFromStdin() : std::optional<QString>();
     records::DiskFileStore files;
     switch (choice.action) {
     case CommandLineAction::SyncSetup:
-        return runSyncSetup(programDir, choice.sync, password);
+        return runSyncSetup(programDir, choice.sync, password,
+                            answerLines ? SyncOutput::AnswerLines : SyncOutput::Text);
     case CommandLineAction::Sync:
         if (reportToParent) {
             ParentChannel parent(stdout, std::cin);

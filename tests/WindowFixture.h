@@ -134,12 +134,14 @@ private:
 // A MainForm on the given program directory and clock, loaded (its start-up run).
 struct FormHarness {
     // `sharedSkinDir`: the installed layout's shared skin folder; empty for a portable one.
-    FormHarness(const QString& programDir, QDateTime at, const QString& sharedSkinDir = QString())
+    // `syncProgram`: the sync program the settings menu's sync dialog runs; none when empty.
+    FormHarness(const QString& programDir, QDateTime at, const QString& sharedSkinDir = QString(),
+                const QString& syncProgram = QString())
         : clock(std::move(at))
     {
-        form = std::make_unique<MainForm>(
-            MainFormSeams{programDir, &clock, &services, &files, sharedSkinDir, QStringLiteral(ZZ_CALENDAR_HELPER),
-                          QString(), SyncDelays{}});
+        form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services, &files, sharedSkinDir,
+                                                        QStringLiteral(ZZ_CALENDAR_HELPER), syncProgram,
+                                                        SyncDelays{}});
     }
     MainForm& load()
     {

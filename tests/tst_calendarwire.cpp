@@ -121,7 +121,7 @@ void TestCalendarWire::holderOutOfReachRefusesTheImport()
     QVERIFY(QFile::exists(folder.file(QStringLiteral("out.ics"))));
 }
 
-// The two items stand together between separators, the sync item after them.
+// The two items stand together between separators, before the sync's and the last item's.
 void TestCalendarWire::menuItemsStandInTheSettingsMenu()
 {
     ProgramDir dir;
@@ -133,8 +133,9 @@ void TestCalendarWire::menuItemsStandInTheSettingsMenu()
     const qsizetype at = names.indexOf(QStringLiteral("calExport"));
     QVERIFY(at > 0);
     QCOMPARE(names.mid(at - 1, 4), (QStringList{"zcal", "calExport", "calImport", "zsync"}));
-    // The sync item stands in a group of its own after them, before the last item.
-    QCOMPARE(names.mid(at + 2, 4), (QStringList{"zsync", "syncNow", "zlogin", "loginStart"}));
+    QCOMPARE(names.mid(names.size() - 2), (QStringList{"zlogin", "loginStart"}));
+    // The sync items stand in a group of their own after them.
+    QCOMPARE(names.mid(at + 2, 3), (QStringList{"zsync", "syncSetup", "syncNow"}));
     QCOMPARE(menuItem(form, "syncNow")->text(), QStringLiteral("今すぐ同期"));
     QVERIFY(form.settingsMenu().sett->actions()[at - 1]->isSeparator());
     QCOMPARE(menuItem(form, "calExport")->text(), QStringLiteral("予定を書き出す…"));

@@ -4,9 +4,11 @@
 // rounds. The rounds run as a user runs them: `zizidoza --sync...` of a
 // portable copy of the program, which starts the sync program beside it.
 
+#include "CalendarServers.h"
 #include "TestData.h"
 #include "records/FileStore.h"
 #include "schedule/DayFile.h"
+#include "shellrules/SyncAnswer.h"
 #include "sync/SyncPlan.h"
 
 #include <QDir>
@@ -28,148 +30,6 @@
 #include <sys/file.h>
 
 namespace {
-
-const QString kUser = QStringLiteral("alice");
-const QString kPassword = QStringLiteral("wonderland");
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-// Runs `program` with `arguments`, `input` on its standard input; its exit
-// status and standard output (and error output) together.
-struct Ran {
-    int status = -1;
-    QString out;
-};
-
-Ran runProcess(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray(),
-               const QString& workingDir = QString())
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    if (!workingDir.isEmpty()) {
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), workingDir + QStringLiteral("/runtime"));
-        process.setWorkingDirectory(workingDir);
-    }
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput())};
-}
-
-// A calendar server on loopback, its storage in a folder of its own.
-class DavServer {
-public:
-    enum class Kind { Radicale, RadicaleTls, Xandikos };
-    explicit DavServer(Kind kind) : m_kind(kind), m_port(freePort()) {}
-    ~DavServer() { stop(); }
-
-    bool start()
-    {
-        const QString dir = m_dir.path();
-        if (m_kind == Kind::Xandikos) {
-            m_process.start(QStringLiteral("xandikos"),
-                            {QStringLiteral("-d"), dir + QStringLiteral("/data"), QStringLiteral("-l"),
-                             QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(m_port),
-                             QStringLiteral("--defaults")});
-        } else {
-            if (!QFile::exists(dir + QStringLiteral("/users")) &&
-                runProcess(QStringLiteral("htpasswd"), {QStringLiteral("-m"), QStringLiteral("-b"), QStringLiteral("-c"),
-                                                         dir + QStringLiteral("/users"), kUser, kPassword})
-                        .status != 0)
-                return false;
-            const bool tls = m_kind == Kind::RadicaleTls;
-            if (tls && !QFile::exists(dir + QStringLiteral("/cert.pem")))
-                newCertificate();
-            QFile config(dir + QStringLiteral("/config"));
-            config.open(QIODevice::WriteOnly);
-            config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\nssl = %2\n%3"
-                                        "[auth]\ntype = htpasswd\nhtpasswd_filename = %4/users\n"
-                                        "htpasswd_encryption = md5\ndelay = 0\n"
-                                        "[storage]\nfilesystem_folder = %4/collections\n")
-                             .arg(m_port)
-                             .arg(tls ? QStringLiteral("True") : QStringLiteral("False"),
-                                  tls ? QStringLiteral("certificate = %1/cert.pem\nkey = %1/key.pem\n").arg(dir)
-                                      : QString(),
-                                  dir)
-                             .toUtf8());
-            config.close();
-            m_process.start(QStringLiteral("/usr/bin/python3"),
-                            {QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("--config"),
-                             dir + QStringLiteral("/config")});
-        }
-        if (!m_process.waitForStarted())
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000) { // until it listens
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, m_port);
-            if (probe.waitForConnected(200))
-                return true;
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    // Ends the server by its process id: SIGTERM, or SIGKILL when `kill`.
-    void stop(bool kill = false)
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        kill ? m_process.kill() : m_process.terminate();
-        m_process.waitForFinished(10000);
-    }
-    void newCertificate()
-    {
-        const QString dir = m_dir.path();
-        runProcess(QStringLiteral("openssl"),
-                   {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
-                    QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
-                    QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-keyout"), dir + QStringLiteral("/key.pem"),
-                    QStringLiteral("-out"), dir + QStringLiteral("/cert.pem")});
-    }
-    // The certificate's SHA-256 fingerprint, as openssl prints it.
-    QString fingerprint() const
-    {
-        const Ran ran = runProcess(QStringLiteral("openssl"),
-                                   {QStringLiteral("x509"), QStringLiteral("-noout"), QStringLiteral("-fingerprint"),
-                                    QStringLiteral("-sha256"), QStringLiteral("-in"), m_dir.path() + QStringLiteral("/cert.pem")});
-        return ran.out.section(QLatin1Char('='), 1).trimmed();
-    }
-    QString base() const
-    {
-        return QStringLiteral("%1://127.0.0.1:%2")
-            .arg(m_kind == Kind::RadicaleTls ? QStringLiteral("https") : QStringLiteral("http"))
-            .arg(m_port);
-    }
-    bool authenticates() const { return m_kind != Kind::Xandikos; }
-    // The calendar a setup without --calendar picks or makes.
-    QString calendarUrl() const
-    {
-        return base() + (m_kind == Kind::Xandikos ? QStringLiteral("/user/calendars/calendar/")
-                                                  : QStringLiteral("/alice/ZIzidoza/"));
-    }
-
-private:
-    Kind m_kind;
-    int m_port;
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
 
 // A portable copy of the program and its sync program: a program directory.
 class Folder {
@@ -194,6 +54,17 @@ public:
         return run(QStringList{QStringLiteral("--sync-setup"), server.base(), QStringLiteral("--user"), kUser,
                                QStringLiteral("--password-stdin")} +
                    more);
+    }
+    // The sync dialog's discovery, run as the window runs it: the sync program
+    // itself, the password on its standard input.
+    SyncAnswer discover(const QString& address, const QStringList& more = {}, const QString& password = kPassword) const
+    {
+        const Ran ran = runProcess(m_dir.filePath(QStringLiteral("zizidoza-sync")),
+                                   QStringList{path(), QStringLiteral("--sync-discover"), address, QStringLiteral("--user"),
+                                               kUser} +
+                                       more + QStringList{QStringLiteral("--password-stdin")},
+                                   password.toUtf8() + "\n", path());
+        return readSyncAnswer(ran.status, ran.out.toUtf8());
     }
     Ran sync(const QStringList& more = {}) const
     {
@@ -314,6 +185,9 @@ private slots:
     void certificatePinned();
     void readOnlyEventsStayOnTheServer();
     void passwordInTheKeyringOnly();
+    void discoveryListsCalendars();
+    void discoveryOfABareHost();
+    void discoveryPinsNoCertificate();
 };
 
 void SyncServersTest::roundsBothWays_data()
@@ -708,6 +582,9 @@ void SyncServersTest::passwordInTheKeyringOnly()
         "printf '%s\\n' \"$4\" | \"$2/zizidoza\" --sync-setup \"$3\" --user alice --password-stdin; echo \"setup=$?\"\n"
         "\"$2/zizidoza\" --sync; echo \"sync=$?\"\n"
         "\"$2/zizidoza\" --sync-forget; echo \"forget=$?\"\n"
+        // The window's dialog is told where the password went.
+        "printf '%s\\n' \"$4\" | \"$2/zizidoza-sync\" \"$2\" --answer-lines --sync-setup \"$3\" --user alice "
+        "--password-stdin\n"
         "kill $keyring\n");
     here.write(16, {{"9", "0", "K", ""}});
     const Ran ran = runProcess(QStringLiteral("dbus-run-session"),
@@ -718,11 +595,101 @@ void SyncServersTest::passwordInTheKeyringOnly()
     QVERIFY2(ran.out.contains(QStringLiteral("setup=0")) && ran.out.contains(QStringLiteral("sync=0")) &&
                  ran.out.contains(QStringLiteral("forget=0")),
              qPrintable(ran.out));
+    QVERIFY2(ran.out.contains(QStringLiteral("set-up\tkeyring\t")), qPrintable(ran.out));
     QCOMPARE(listed(server.calendarUrl()), QStringList{"2024-01-16 09:00 K"});
     // Nowhere in the program directory.
     QDirIterator files(here.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext())
         QVERIFY2(!bytesOf(files.next()).contains(kPassword.toUtf8()), qPrintable(files.filePath()));
+}
+
+namespace {
+
+QStringList namesOf(const SyncAnswer& answer)
+{
+    QStringList names;
+    for (const SyncAnswerCalendar& calendar : answer.calendars)
+        names << calendar.name + QLatin1Char(' ') + calendar.path;
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+void SyncServersTest::discoveryListsCalendars()
+{
+    DavServer server(DavServer::Kind::Radicale);
+    QVERIFY(server.start());
+    Folder here;
+    for (const char* name : {"家", "work"})
+        QCOMPARE(here.setUp(server, {"--calendar", name}).status, 0);
+    const QByteArray account = bytesOf(here.path() + QStringLiteral("/sync.ini"));
+    SyncAnswer found = here.discover(server.base() + QStringLiteral("/alice/"));
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Done));
+    QCOMPARE(found.server, server.base());
+    QCOMPARE(found.home, QStringLiteral("/alice/"));
+    QCOMPARE(found.calendars.size(), size_t(2));
+    QVERIFY2(namesOf(found).contains(QStringLiteral("work /alice/work/")), qPrintable(namesOf(found).join('|')));
+    QCOMPARE(std::count_if(found.calendars.begin(), found.calendars.end(),
+                           [](const SyncAnswerCalendar& c) { return c.name == QStringLiteral("家"); }),
+             1);
+    // Discovery writes nothing.
+    QCOMPARE(bytesOf(here.path() + QStringLiteral("/sync.ini")), account);
+
+    found = here.discover(server.base(), {}, QStringLiteral("wrong"));
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Login));
+    found = here.discover(server.base(), {}, QString());
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Failed));
+    // No password to a plain http server elsewhere than this machine: refused
+    // before anything goes out (192.0.2.1 is a documentation address, reached by nothing).
+    QElapsedTimer took;
+    took.start();
+    found = here.discover(QStringLiteral("http://192.0.2.1:%1/").arg(freePort()));
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Failed));
+    QVERIFY2(found.text.contains(QStringLiteral("https")), qPrintable(found.text));
+    QVERIFY(took.elapsed() < 10000);
+    // Nothing listens there: unreachable, not a login.
+    found = here.discover(QStringLiteral("http://127.0.0.1:%1/").arg(freePort()));
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Unreachable));
+    QVERIFY(!found.text.isEmpty());
+}
+
+void SyncServersTest::discoveryOfABareHost()
+{
+    // Xandikos at its root: found through /.well-known/caldav and the principal.
+    DavServer server(DavServer::Kind::Xandikos);
+    QVERIFY(server.start());
+    Folder here;
+    const SyncAnswer found = here.discover(server.base());
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Done));
+    QVERIFY2(namesOf(found).join('|').contains(QStringLiteral("/user/calendars/calendar/")),
+             qPrintable(namesOf(found).join('|')));
+}
+
+void SyncServersTest::discoveryPinsNoCertificate()
+{
+    DavServer server(DavServer::Kind::RadicaleTls);
+    QVERIFY(server.start());
+    Folder here;
+    // A bare host name and port: https, then /.well-known/caldav.
+    const QString bare = server.base().mid(QStringLiteral("https://").size());
+    SyncAnswer found = here.discover(bare);
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Certificate));
+    const QString fingerprint = server.fingerprint();
+    QCOMPARE(found.fingerprint, fingerprint);
+    found = here.discover(bare, {"--trust-certificate", fingerprint});
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Done));
+    QCOMPARE(found.server, server.base());
+    QCOMPARE(found.home, QStringLiteral("/alice/"));
+    QVERIFY(!QFile::exists(here.path() + QStringLiteral("/sync.ini")));
+    // Replaced: the trusted fingerprint no longer holds, the new one is shown.
+    server.stop();
+    server.newCertificate();
+    QVERIFY(server.start());
+    found = here.discover(bare, {"--trust-certificate", fingerprint});
+    QCOMPARE(int(found.kind), int(SyncAnswerKind::Certificate));
+    QVERIFY(found.fingerprint != fingerprint);
+    QCOMPARE(found.fingerprint, server.fingerprint());
 }
 
 QTEST_GUILESS_MAIN(SyncServersTest)

@@ -5,120 +5,25 @@
 // There is no keyring (no session bus): the password is asked for, or handed
 // in as the settings dialog does.
 
+#include "CalendarServers.h"
 #include "WindowFixture.h"
 
 #include "app/SyncRounds.h"
 #include "records/FileStore.h"
 #include "schedule/DayFile.h"
+#include "shellrules/SyncAccountFile.h"
 
 #include <QDateTime>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QSignalSpy>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QThread>
 
 namespace {
 
 using namespace std::chrono_literals;
 
-const QString kUser = QStringLiteral("alice");
-const QString kPassword = QStringLiteral("wonderland");
 // Long enough for a python3-caldav client to ask the server a few times.
 constexpr int kServerWait = 20000;
-
-int freePort()
-{
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    return probe.serverPort();
-}
-
-struct Ran {
-    int status = -1;
-    QString out;
-};
-
-// `program` run with `input` on its standard input, without a display or a
-// session bus, in `runtimeDir` when one is given.
-Ran runProcess(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray(),
-               const QString& runtimeDir = QString())
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS"})
-        env.remove(QString::fromLatin1(name));
-    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    if (!runtimeDir.isEmpty())
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeDir);
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(program, arguments);
-    process.write(input);
-    process.closeWriteChannel();
-    if (!process.waitForFinished(60000))
-        return {};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-            QString::fromUtf8(process.readAllStandardOutput())};
-}
-
-// Radicale on loopback with a password file, its storage in a folder of its own.
-class Radicale {
-public:
-    Radicale() : m_port(freePort()) {}
-    ~Radicale()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.terminate(); // by its process id
-            m_process.waitForFinished(10000);
-        }
-    }
-    bool start()
-    {
-        const QString dir = m_dir.path();
-        if (runProcess(QStringLiteral("htpasswd"), {QStringLiteral("-m"), QStringLiteral("-b"), QStringLiteral("-c"),
-                                                     dir + QStringLiteral("/users"), kUser, kPassword})
-                .status != 0)
-            return false;
-        QFile config(dir + QStringLiteral("/config"));
-        if (!config.open(QIODevice::WriteOnly))
-            return false;
-        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
-                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %2/users\n"
-                                    "htpasswd_encryption = md5\ndelay = 0\n"
-                                    "[storage]\nfilesystem_folder = %2/collections\n")
-                         .arg(m_port)
-                         .arg(dir)
-                         .toUtf8());
-        config.close();
-        m_process.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-m"), QStringLiteral("radicale"),
-                                                              QStringLiteral("--config"), dir + QStringLiteral("/config")});
-        if (!m_process.waitForStarted())
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000) { // until it listens
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, m_port);
-            if (probe.waitForConnected(200))
-                return true;
-            if (m_process.state() == QProcess::NotRunning)
-                return false;
-            QThread::msleep(50);
-        }
-        return false;
-    }
-    QString base() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_port); }
-    // The calendar a setup without --calendar makes.
-    QString calendarUrl() const { return base() + QStringLiteral("/alice/ZIzidoza/"); }
-
-private:
-    int m_port;
-    QTemporaryDir m_dir;
-    QProcess m_process;
-};
 
 // The other device: python3-caldav on the calendar at `url`.
 Ran other(const QString& url, const QStringList& arguments)
@@ -134,12 +39,12 @@ QStringList listed(const QString& url)
 
 // Sets the account of `programDir` up with the sync program, as the settings
 // dialog or `zizidoza --sync-setup` does; with no keyring, nothing keeps the password.
-bool setUp(const QString& programDir, const Radicale& server, const QString& runtimeDir = QString())
+bool setUp(const QString& programDir, const DavServer& server)
 {
     const Ran ran = runProcess(QStringLiteral(ZZ_SYNC_PROGRAM),
                                {programDir, QStringLiteral("--sync-setup"), server.base(), QStringLiteral("--user"),
                                 kUser, QStringLiteral("--password-stdin")},
-                               kPassword.toUtf8() + '\n', runtimeDir);
+                               kPassword.toUtf8() + '\n');
     if (ran.status != 0)
         qWarning("%s", qPrintable(ran.out));
     return ran.status == 0;
@@ -244,7 +149,7 @@ void SyncWindowTest::cleanup()
 
 void SyncWindowTest::roundsBothWays()
 {
-    Radicale server;
+    DavServer server(DavServer::Kind::Radicale);
     QVERIFY(server.start());
     QVERIFY(setUp(m_dir->path(), server));
     const QString url = server.calendarUrl();
@@ -289,7 +194,7 @@ void SyncWindowTest::roundsBothWays()
 
 void SyncWindowTest::changeDuringARoundIsKept()
 {
-    Radicale server;
+    DavServer server(DavServer::Kind::Radicale);
     QVERIFY(server.start());
     QVERIFY(setUp(m_dir->path(), server));
     const QString url = server.calendarUrl();
@@ -342,7 +247,7 @@ void SyncWindowTest::changeDuringARoundIsKept()
 
 void SyncWindowTest::wrongPasswordToldOnce()
 {
-    Radicale server;
+    DavServer server(DavServer::Kind::Radicale);
     QVERIFY(server.start());
     QVERIFY(setUp(m_dir->path(), server));
     const QString url = server.calendarUrl();
@@ -374,7 +279,7 @@ void SyncWindowTest::wrongPasswordToldOnce()
 
 void SyncWindowTest::commandLineRoundRunsInTheWindow()
 {
-    Radicale server;
+    DavServer server(DavServer::Kind::Radicale);
     QVERIFY(server.start());
     QTemporaryDir folder;
     const QString dir = folder.path();
@@ -402,7 +307,7 @@ void SyncWindowTest::commandLineRoundRunsInTheWindow()
     const Ran setup = runProcess(dir + QStringLiteral("/zizidoza"),
                                  {QStringLiteral("--sync-setup"), server.base(), QStringLiteral("--user"), kUser,
                                   QStringLiteral("--password-stdin")},
-                                 kPassword.toUtf8() + '\n', runtime);
+                                 kPassword.toUtf8() + '\n', dir);
     QVERIFY2(setup.status == 0, qPrintable(setup.out));
 
     const QString url = server.calendarUrl();
@@ -410,7 +315,7 @@ void SyncWindowTest::commandLineRoundRunsInTheWindow()
                         QStringLiteral("渡された")})
                 .status == 0);
     const Ran ran = runProcess(dir + QStringLiteral("/zizidoza"), {QStringLiteral("--sync"), QStringLiteral("--password-stdin")},
-                               kPassword.toUtf8() + '\n', runtime);
+                               kPassword.toUtf8() + '\n', dir);
     // The window ran the round and wrote the day; the command printed its summary.
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QVERIFY2(ran.out.contains(QStringLiteral("サーバーから取り込んだ予定: 1 件")), qPrintable(ran.out));
@@ -419,7 +324,7 @@ void SyncWindowTest::commandLineRoundRunsInTheWindow()
 
     // Again: nothing new, and the password went only through the socket.
     const Ran again = runProcess(dir + QStringLiteral("/zizidoza"), {QStringLiteral("--sync"), QStringLiteral("--password-stdin")},
-                                 kPassword.toUtf8() + '\n', runtime);
+                                 kPassword.toUtf8() + '\n', dir);
     QVERIFY2(again.status == 0 && again.out.contains(QStringLiteral("変わったところはありませんでした")), qPrintable(again.out));
     QDirIterator files(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (files.hasNext()) {
