@@ -202,9 +202,10 @@ void SyncWindowTest::changeDuringARoundIsKept()
     SyncWindow window(m_dir->path());
     QVERIFY(window.roundsMade());
     // No password, none given at the window: the rounds wait for one. The
-    // settings dialog hands one in for the run.
+    // settings dialog's result hands one in for the run.
     QTRY_VERIFY_WITH_TIMEOUT(window.services.passwordTitles.size() == 1 && window.idle(), kServerWait);
-    window.form->accountChanged(kPassword);
+    SettingsMenu& menu = const_cast<SettingsMenu&>(window.form->settingsMenu());
+    emit menu.syncAccountChanged({SyncAccountChange::Kind::SetUp, kPassword});
     QTRY_VERIFY_WITH_TIMEOUT(window.idle() && window.form->syncRounds()->schedule().lastSuccess() > 0, kServerWait);
 
     // The round brings the other device's event for the shown day; just
@@ -243,6 +244,14 @@ void SyncWindowTest::changeDuringARoundIsKept()
                               (QStringList{listedToday(QStringLiteral("10:00"), QStringLiteral("向こう")),
                                            listedToday(QStringLiteral("11:00"), QStringLiteral("その間に"))}),
                               kServerWait);
+
+    // 「同期をやめる」 in the dialog: a change makes no round any more.
+    QTRY_VERIFY_WITH_TIMEOUT(window.idle(), kServerWait);
+    emit menu.syncAccountChanged({SyncAccountChange::Kind::Forgotten, std::nullopt});
+    const int ended = window.ended;
+    window.add(QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("手元だけ"));
+    QTest::qWait(1000);
+    QCOMPARE(window.ended, ended);
 }
 
 void SyncWindowTest::wrongPasswordToldOnce()
