@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QScreen>
 #include <QSystemTrayIcon>
@@ -46,6 +48,15 @@ std::optional<QString> DesktopServices::chooseFileToSave(QWidget* parent, const 
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
     return dialog.selectedFiles().constFirst();
+}
+
+std::optional<QString> DesktopServices::askPassword(QWidget* parent, const QString& title, const QString& prompt)
+{
+    bool given = false;
+    const QString password = QInputDialog::getText(parent, title, prompt, QLineEdit::Password, QString(), &given);
+    if (!given || password.isEmpty())
+        return std::nullopt;
+    return password;
 }
 
 bool DesktopServices::openUrl(const QUrl& url)

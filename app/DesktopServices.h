@@ -14,6 +14,7 @@ public:
     std::optional<QString> chooseFileToOpen(QWidget* parent, const QString& filter) override;
     std::optional<QString> chooseFileToSave(QWidget* parent, const QString& filter, const QString& suggestedName,
                                             const QString& defaultSuffix) override;
+    std::optional<QString> askPassword(QWidget* parent, const QString& title, const QString& prompt) override;
     bool openUrl(const QUrl& url) override;
     QRect screenArea() const override;
     bool hasSystemTray() const override;

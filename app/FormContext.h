@@ -5,6 +5,7 @@
 
 #include "records/FileStore.h"
 #include "records/Status.h"
+#include "shellrules/SyncSchedule.h"
 #include "widgets/Services.h"
 
 #include <QString>
@@ -18,6 +19,7 @@ struct MainFormSeams {
     QString sharedSkinDir; // the installed program's own skin folder; empty when portable
     QString calendarHelper; // the calendar helper, which reads and writes iCalendar files (icalendar/CalendarHelper.h)
     QString syncProgram;    // the sync program (app/SyncCommand.h); empty when there is none
+    SyncDelays syncDelays;  // when the window's sync rounds run (app/SyncRounds.h)
 };
 
 class FormContext {

@@ -8,6 +8,7 @@
 #include "app/MonthView.h"
 #include "app/ReminderClock.h"
 #include "app/SettingsMenu.h"
+#include "app/SyncRounds.h"
 #include "app/TrayAndSkin.h"
 #include "assets/zizidoza.xpm"
 #include "schedule/PreviousDay.h"
@@ -113,6 +114,7 @@ void MainForm::wireParts()
         m_settings->calExport->setEnabled(!busy);
         m_settings->calImport->setEnabled(!busy);
     });
+    wireSync();
     connect(m_traySkin->VerJ, &QAction::triggered, this, &MainForm::VerReleased);
     connect(m_traySkin->Qu, &QAction::triggered, this, &QWidget::close);
     connect(T, &HotArea::released, this, &MainForm::TReleased);
@@ -183,6 +185,9 @@ void MainForm::startUp()
         // .ico itself would load Qt's ICO plug-in.
         setWindowIcon(QIcon(QPixmap(kProgramIconXpm)));
         m_traySkin->addTrayIcon();
+        // Sync, once painted: nothing at all without an account.
+        if (SyncRounds::accountPresent(m_context.programDir()))
+            sync().windowShown();
     });
     // The timer ticks as soon as events are handled.
 }

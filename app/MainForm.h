@@ -19,11 +19,13 @@
 
 #include "app/FormContext.h"
 #include "icalendar/CalendarImport.h"
+#include "shellrules/SyncWire.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class CalendarTasks;
 class HotArea;
@@ -32,6 +34,7 @@ class FavouritesMenu;
 class MonthView;
 class ReminderClock;
 class SettingsMenu;
+class SyncRounds;
 class TrayAndSkin;
 
 class MainForm : public QWidget {
@@ -61,6 +64,20 @@ public:
     // nothing done, while another import or export runs (calendarBusy()).
     bool importCalendar(const QByteArray& ics, std::function<void(const ImportSummary&)> done);
     bool calendarBusy() const;
+
+    // Sync with the calendar server (app/SyncRounds.h, MainFormSync.cpp). The
+    // account was set up anew (by the settings dialog): what was told is
+    // forgotten, `passwordForThisRun` (where there is no keyring) is kept in
+    // memory for the run, and a round starts.
+    void accountChanged(const std::optional<QString>& passwordForThisRun);
+    // A round for `zizidoza --sync` handed over (shell/SingleInstance.h),
+    // with the password it was given, if any, past the mass-deletion guard
+    // when `allowDeletions`; `done` gets the round's end.
+    void syncForCommand(const std::optional<QString>& password, bool allowDeletions,
+                        std::function<void(const SyncRoundEnd&)> done);
+    // The rounds, once made (never before the window is painted, nor without
+    // an account); nullptr before.
+    const SyncRounds* syncRounds() const { return m_sync; }
 
     // The parts, for tests to read and to find their controls in.
     const DayPanel& dayPanel() const { return *m_day; }
@@ -131,6 +148,9 @@ private:
     // Applies `plan` once no message or dialog is open (a handler under one may
     // go on with the day when it closes), then gives `done` the summary.
     void applyWhenIdle(const ImportPlan& plan, std::function<void(const ImportSummary&)> done);
+    // The sync rounds, made at the first need.
+    SyncRounds& sync();
+    void wireSync();
 
     FormContext m_context;
     std::unique_ptr<TrayAndSkin> m_traySkin;
@@ -140,5 +160,6 @@ private:
     std::unique_ptr<SettingsMenu> m_settings;
     std::unique_ptr<FavouritesMenu> m_favourites;
     CalendarTasks* m_calendar = nullptr; // the calendar helper's runs, one at a time
+    SyncRounds* m_sync = nullptr;
     bool m_ended = false;
 };

@@ -72,7 +72,7 @@ int runProgram(const ProgramLocation& location, Clock& clock, Services& services
     removeUnfinishedWrites(files, programDir);
     ExitSignals exitSignals;
     MainForm form({programDir, &clock, &services, &files, location.sharedSkinDir, calendarHelper,
-                   syncProgramPath(QCoreApplication::applicationDirPath())});
+                   syncProgramPath(QCoreApplication::applicationDirPath()), SyncDelays{}});
     QObject::connect(&instance, &SingleInstance::activationRequested, &form, &MainForm::bringForward);
     bool loaded = false;
     // An import handed over by a command comes between events; under a message
@@ -88,6 +88,17 @@ int runProgram(const ProgramLocation& location, Clock& clock, Services& services
         });
         if (!started)
             reply({msg::kImportWhileCalendarBusy, 2});
+    });
+    // A sync round handed over by `zizidoza --sync` runs as the window's own;
+    // under a message or a dialog its day writes would wait for it to close,
+    // so the command is told to try again, as an import is.
+    instance.setSyncHandler([&](const SyncHandedOver& round, const SingleInstance::ImportReply& reply) {
+        if (!loaded || QApplication::activeModalWidget()) {
+            reply({msg::kSyncWhileBusy, 2});
+            return;
+        }
+        form.syncForCommand(round.password, round.allowDeletions,
+                            [reply](const SyncRoundEnd& end) { reply({end.summary, end.exitCode}); });
     });
     QObject::connect(&form, &MainForm::ending, &instance, &SingleInstance::release);
 

@@ -61,6 +61,7 @@ SettingsMenu::SettingsMenu(FormContext& context, TrayAndSkin& traySkin, QObject*
     calImport = addItem(sett, "calImport", msg::kImportCalendar);
     addSeparator(sett, "zsync");
     syncSetup = addItem(sett, "syncSetup", msg::kSyncSetupMenu);
+    syncNow = addItem(sett, "syncNow", msg::kSyncNow);
     addSeparator(sett, "zlogin");
     loginStart = addItem(sett, "loginStart", msg::kStartAtLogin);
     loginStart->setCheckable(true);

@@ -49,6 +49,7 @@ public:
     QAction* Check4 = nullptr;
     QAction* calExport = nullptr;  // 予定を書き出す…: the window's to run
     QAction* calImport = nullptr;  // 予定を読み込む…: the window's to run
+    QAction* syncNow = nullptr;    // 今すぐ同期: the window's to run
     QAction* loginStart = nullptr; // started with the session
     QAction* syncSetup = nullptr;  // 同期の設定…: the sync dialog (app/SyncSetupDialog.h)
 

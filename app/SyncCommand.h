@@ -4,7 +4,9 @@
 // directory) or in its libexec folder (installed): networking is never loaded
 // into the window's process. A round writes day files, so it takes the program
 // directory's lock as an import does, for as long as the sync program runs;
-// while a program holds the folder, the round is refused, changing nothing.
+// while a program holds the folder, the round is handed to it (through
+// shellrules/SingleInstance.h, the password too when one is given), runs as
+// its own, and its summary and status are this command's.
 // The password passes from this command's standard input straight to the sync
 // program's: it is never on a command line.
 

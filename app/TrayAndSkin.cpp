@@ -38,13 +38,28 @@ void TrayAndSkin::addTrayIcon()
     QWidget* window = m_context.window();
     m_trayIconImage = window->windowIcon();
     m_trayRecord = trayIconRecord(window, &m_trayIconImage);
+    if (!m_tipLine.isEmpty())
+        setTip(m_trayRecord, QString::fromLatin1(tray::kTip) + QLatin1Char('\n') + m_tipLine);
     win::Shell_NotifyIconA(win::NIM_ADD, &m_trayRecord);
+    m_trayIconAdded = true;
     win::setTrayMenu(window, m_trayRecord.uID, task);
 }
 
 void TrayAndSkin::removeTrayIcon()
 {
     win::Shell_NotifyIconA(win::NIM_DELETE, &m_trayRecord);
+    m_trayIconAdded = false;
+}
+
+void TrayAndSkin::setTipLine(const QString& line)
+{
+    m_tipLine = line;
+    if (!m_trayIconAdded)
+        return;
+    setTip(m_trayRecord, QString::fromLatin1(tray::kTip) + QLatin1Char('\n') + line);
+    NotifyIconData change = m_trayRecord;
+    change.uFlags = tray::kFlagTip;
+    win::Shell_NotifyIconA(win::NIM_MODIFY, &change);
 }
 
 // Where the desktop shows no tray icons, a hidden window could not be found

@@ -22,6 +22,13 @@ public:
 
     void addTrayIcon();    // start-up
     void removeTrayIcon(); // exit
+    // The tip's second line (the last sync, or a round's progress); the first
+    // is the program's name. Kept for the icon made later.
+    void setTipLine(const QString& line);
+    // The tip as the tray icon's record holds it (once the icon is made), and its second line.
+    QString tip() const { return tipText(m_trayRecord); }
+    const QString& tipLine() const { return m_tipLine; }
+
     // Shown, in front, with the keyboard focus: from the tray, the taskbar, or a
     // later start of the program.
     void restoreFromTray();
@@ -48,4 +55,6 @@ private:
     SkinState m_skin;
     QIcon m_trayIconImage;       // the icon the tray record points to
     NotifyIconData m_trayRecord; // the tray icon record, from start-up to exit
+    QString m_tipLine;
+    bool m_trayIconAdded = false;
 };

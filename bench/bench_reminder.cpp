@@ -98,7 +98,7 @@ int main(int argc, char* argv[])
     MessageWatch watch(clock);
     app.installEventFilter(&watch);
 
-    MainForm form({dir.path(), &clock, &services, &files, QString(), QString(), QString()}); // no import or sync runs here
+    MainForm form({dir.path(), &clock, &services, &files, QString(), QString(), QString(), SyncDelays{}}); // no import or sync runs here
     form.load();
 
     // A loop of its own: quitting the application would close the window, and

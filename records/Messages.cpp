@@ -102,8 +102,17 @@ const QString kLockFileUnusable = QStringLiteral("このプログラムフォル
 const QString kImportLockFileUnusable =
     QStringLiteral("このプログラムフォルダーのロックファイルを開けません。何も変えていません。\n%1\n%2");
 const QString kSyncWhileRunning =
-    QStringLiteral("このプログラムフォルダーは、起動中の ZIzidoza が使用中のため、同期しませんでした。何も変えていません。\n%1\n"
-                   "ZIzidoza を終了してから、もう一度同期してください。");
+    QStringLiteral("このプログラムフォルダーは、ほかで動いている ZIzidoza が使用中ですが、そちらに同期を頼めませんでした。"
+                   "何も変えていません。\n%1\nそちらを終了してから、もう一度同期してください。");
+const QString kSyncUnanswered = QStringLiteral("起動中の ZIzidoza に同期を頼みましたが、返事がありませんでした。"
+                                                      "同期されたかどうかは、ZIzidoza で確かめてください。");
+const QString kSyncWhileBusy =
+    QStringLiteral("起動中の ZIzidoza でメッセージかダイアログが開いているため、同期しませんでした。何も変えていません。\n"
+                   "それを閉じてから、もう一度同期してください。");
+const QString kSyncNow = QStringLiteral("今すぐ同期");
+const QString kSyncPasswordTitle = QStringLiteral("同期のパスワード");
+const QString kSyncPasswordPrompt =
+    QStringLiteral("カレンダーサーバーのパスワード（キーリングがないため、このプログラムを終えるまでだけ覚えておきます）:");
 const QString kSyncProgramMissing = QStringLiteral("同期のプログラム zizidoza-sync が見つかりません（%1）。");
 const QString kSyncProgramEnded = QStringLiteral("同期のプログラムが途中で終わりました（%1）。");
 

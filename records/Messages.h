@@ -121,6 +121,12 @@ extern const QString kLockFileUnusable;
 extern const QString kImportLockFileUnusable;
 // %1: the program directory.
 extern const QString kSyncWhileRunning;
+extern const QString kSyncUnanswered;
+extern const QString kSyncWhileBusy;
+// The settings menu's item, and the password asked for where there is no keyring.
+extern const QString kSyncNow;
+extern const QString kSyncPasswordTitle;
+extern const QString kSyncPasswordPrompt;
 // %1: the folder it was looked for in.
 extern const QString kSyncProgramMissing;
 // %1: the system's reason.

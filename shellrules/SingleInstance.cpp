@@ -44,6 +44,8 @@ constexpr int kRequestMilliseconds = 30000;
 // The largest iCalendar file handed over: twenty years of daily entries are a
 // few megabytes.
 constexpr qsizetype kMaxHandedOverBytes = qsizetype(256) << 20;
+// The longest password a sync round is handed.
+constexpr qsizetype kMaxPasswordBytes = 4096;
 // Connections a running instance lets wait before it accepts them.
 constexpr int kPendingConnections = 8;
 // The longest first line a connection may send ("import 268435456").
@@ -343,10 +345,10 @@ struct ImportTurns {
 class InstanceRequest final : public QObject {
 public:
     InstanceRequest(int fd, SingleInstance* instance, std::function<void()> comeForward,
-                    const SingleInstance::ImportHandler& importHandler,
+                    const SingleInstance::ImportHandler& importHandler, const SingleInstance::SyncHandler& syncHandler,
                     std::shared_ptr<ImportTurns> turns)
         : QObject(instance), m_fd(fd), m_comeForward(std::move(comeForward)), m_importHandler(importHandler),
-          m_turns(std::move(turns))
+          m_syncHandler(syncHandler), m_turns(std::move(turns))
     {
         limitSendTime(m_fd);
         m_readable = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
@@ -425,7 +427,13 @@ private:
                 finish();
                 return;
             }
-            m_size = line.startsWith("import ") ? byteCount(line.mid(7), kMaxHandedOverBytes) : -1;
+            const QList<QByteArray> words = line.split(' ');
+            m_sync = words[0] == "sync" &&
+                     (words.size() == 2 || (words.size() == 3 && words[2] == "allow-deletions"));
+            m_allowDeletions = m_sync && words.size() == 3;
+            m_size = words.size() == 2 && words[0] == "import" ? byteCount(words[1], kMaxHandedOverBytes)
+                     : m_sync                                  ? byteCount(words[1], kMaxPasswordBytes)
+                                                               : -1;
             if (m_size < 0) {
                 finish();
                 return;
@@ -461,11 +469,27 @@ private:
             m_stage = Stage::Done;
             m_readable->setEnabled(false);
             m_idle->stop();
+            const QPointer<InstanceRequest> alive(this);
+            if (m_sync) {
+                if (!m_syncHandler) {
+                    reply({msg::kImportNotTaken, 2});
+                    return;
+                }
+                const QByteArray password = std::exchange(m_file, QByteArray());
+                SyncHandedOver round;
+                if (!password.isEmpty())
+                    round.password = QString::fromUtf8(password);
+                round.allowDeletions = m_allowDeletions;
+                m_syncHandler(round, [alive](const InstanceAnswer& answer) {
+                                  if (alive)
+                                      alive->reply(answer);
+                              });
+                return;
+            }
             if (!m_importHandler) {
                 reply({msg::kImportNotTaken, 2});
                 return;
             }
-            const QPointer<InstanceRequest> alive(this);
             m_importHandler(std::exchange(m_file, QByteArray()), [alive](const InstanceAnswer& answer) {
                 if (alive)
                     alive->reply(answer);
@@ -535,6 +559,9 @@ private:
     int m_fd;
     std::function<void()> m_comeForward;
     SingleInstance::ImportHandler m_importHandler;
+    SingleInstance::SyncHandler m_syncHandler;
+    bool m_sync = false; // a sync round, its payload the password
+    bool m_allowDeletions = false;
     bool m_replied = false;
     std::shared_ptr<ImportTurns> m_turns;
     QSocketNotifier* m_readable = nullptr;
@@ -694,11 +721,31 @@ void SingleInstance::setImportHandler(ImportHandler handler)
     m_importHandler = std::move(handler);
 }
 
+void SingleInstance::setSyncHandler(SyncHandler handler)
+{
+    m_syncHandler = std::move(handler);
+}
+
 Handover SingleInstance::handOverImport(const QByteArray& ics)
 {
-    Handover handover;
     if (ics.size() > kMaxHandedOverBytes)
-        return handover;
+        return {};
+    return handOver("import " + QByteArray::number(ics.size()) + '\n', ics);
+}
+
+Handover SingleInstance::handOverSync(const SyncHandedOver& round)
+{
+    const QByteArray bytes = round.password ? round.password->toUtf8() : QByteArray();
+    if (bytes.size() > kMaxPasswordBytes)
+        return {};
+    return handOver("sync " + QByteArray::number(bytes.size()) + (round.allowDeletions ? " allow-deletions" : "") +
+                        '\n',
+                    bytes);
+}
+
+Handover SingleInstance::handOver(const QByteArray& request, const QByteArray& payload)
+{
+    Handover handover;
     int fd = -1;
     const QDeadlineTimer reach(m_reachTime);
     while ((fd = connectTo(socketPath(), 0)) < 0 && !reach.hasExpired())
@@ -708,7 +755,7 @@ Handover SingleInstance::handOverImport(const QByteArray& ics)
     limitSendTime(fd);
 
     QByteArray buffer;
-    const bool taken = sendAll(fd, "import " + QByteArray::number(ics.size()) + '\n') && sendAll(fd, ics) &&
+    const bool taken = sendAll(fd, request) && sendAll(fd, payload) &&
                        receiveLine(fd, buffer, QDeadlineTimer(kAcceptMilliseconds)) == QByteArray("accepted") &&
                        sendAll(fd, QByteArrayLiteral("go\n"));
     if (!taken) {
@@ -736,7 +783,8 @@ void SingleInstance::acceptRequests()
     for (;;) {
         const int fd = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd >= 0) {
-            new InstanceRequest(fd, this, [this] { emit activationRequested(); }, m_importHandler, m_importTurns);
+            new InstanceRequest(fd, this, [this] { emit activationRequested(); }, m_importHandler, m_syncHandler,
+                                m_importTurns);
             continue;
         }
         if (errno == EINTR || errno == ECONNABORTED)

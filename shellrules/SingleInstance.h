@@ -33,15 +33,20 @@
 //
 //   a later start:      "forward"                          (or nothing at all)
 //   an import:          "import N", then the N bytes of the iCalendar file
+//   a sync round:       "sync N" or "sync N allow-deletions" (past the
+//                       mass-deletion guard, this once), then the N bytes (at
+//                       most 4096) of the password in UTF-8 (N = 0: none
+//                       given, the keyring's)
 //     the program:      "accepted"
 //     the command:      "go"
 //     the program:      "reply STATUS N", then N bytes of UTF-8 text
 //
-// The program does nothing with an import until "go": a command that gave up
+// The program does nothing with a hand-over until "go": a command that gave up
 // waiting for "accepted" has closed the connection, and its file is dropped.
-// It reads one import at a time: a second one waits, unread, until the first is
+// It reads one hand-over at a time: a second one waits, unread, until the first is
 // answered, so that hand-overs hold at most one file (of at most 256 MiB) in
-// memory however many come at once. When the process runs out of descriptors
+// memory however many come at once. A password handed over is kept by the
+// program for that round only, in memory. When the process runs out of descriptors
 // it stops accepting for a moment and tries again.
 
 #include <QByteArray>
@@ -74,6 +79,12 @@ struct LockFileProblem {
 struct InstanceAnswer {
     QString text;     // what the command prints
     int exitCode = 0; // the command's exit status
+};
+
+// A sync round a command hands to the running program.
+struct SyncHandedOver {
+    std::optional<QString> password; // the one the command was given; nullopt: the keyring's
+    bool allowDeletions = false;     // past the mass-deletion guard, this once
 };
 
 // How handing an import over to the running program went.
@@ -128,6 +139,8 @@ public:
     // within a few seconds; once it has taken it, waits for its answer as long
     // as the program runs.
     Handover handOverImport(const QByteArray& ics);
+    // As handOverImport, for a sync round run by the running program.
+    Handover handOverSync(const SyncHandedOver& round);
 
     // The running program's work on an import handed to it; set by the
     // program. It answers through `reply`, at once or later from the event
@@ -137,6 +150,10 @@ public:
     using ImportReply = std::function<void(const InstanceAnswer& answer)>;
     using ImportHandler = std::function<void(const QByteArray& ics, ImportReply reply)>;
     void setImportHandler(ImportHandler handler);
+    // The running program's work on a sync round handed to it, answered as an
+    // import is. Without a handler, handed-over rounds are refused.
+    using SyncHandler = std::function<void(const SyncHandedOver& round, ImportReply reply)>;
+    void setSyncHandler(SyncHandler handler);
 
     // Gives the lock and the socket up, for a process about to end at once
     // without running destructors. Also done on destruction.
@@ -179,4 +196,7 @@ private:
     QTimer* m_acceptAgain = nullptr;       // resumes accepting after a shortage of descriptors
     std::shared_ptr<ImportTurns> m_importTurns; // the hand-over being read, and those waiting
     ImportHandler m_importHandler;
+    SyncHandler m_syncHandler;
+
+    Handover handOver(const QByteArray& request, const QByteArray& payload);
 };

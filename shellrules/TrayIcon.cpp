@@ -13,11 +13,21 @@ NotifyIconData trayIconRecord(QWidget* window, const QIcon* icon)
     record.uFlags = tray::kFlagMessage | tray::kFlagIcon | tray::kFlagTip;
     record.uCallbackMessage = tray::kCallbackMessage;
     record.hIcon = icon;
-    const QByteArray tip = records::toCp932(QString::fromLatin1(tray::kTip));
-    // The last byte always stays zero, so the tip is terminated whatever it holds.
-    const auto length = std::min<qsizetype>(tip.size(), tray::kTipBytes - 1);
-    std::copy_n(tip.constData(), length, record.szTip.begin());
+    setTip(record, QString::fromLatin1(tray::kTip));
     return record;
+}
+
+void setTip(NotifyIconData& record, const QString& tip)
+{
+    // The last byte always stays zero, so the tip is terminated whatever it holds.
+    QString text = tip;
+    QByteArray bytes = records::toCp932(text);
+    while (bytes.size() > tray::kTipBytes - 1) {
+        text.chop(1);
+        bytes = records::toCp932(text);
+    }
+    record.szTip.fill('\0');
+    std::copy_n(bytes.constData(), bytes.size(), record.szTip.begin());
 }
 
 QString tipText(const NotifyIconData& record)

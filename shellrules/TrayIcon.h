@@ -68,6 +68,10 @@ struct NotifyIconData {
 // 0x0200, the window's icon, and the tip "ZIzidoza" followed by zero bytes.
 NotifyIconData trayIconRecord(QWidget* window, const QIcon* icon);
 
+// Puts `tip` into `record`, in code page 932, cut to the 64 bytes it holds
+// (never inside a character), zero-terminated.
+void setTip(NotifyIconData& record, const QString& tip);
+
 // The tip of `record` as text: its bytes up to the first zero, decoded.
 QString tipText(const NotifyIconData& record);
 

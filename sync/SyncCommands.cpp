@@ -2,6 +2,7 @@
 
 #include "icalendar/DayStore.h"
 #include "sync/DavClient.h"
+#include "sync/ParentChannel.h"
 #include "sync/SyncAccount.h"
 #include "sync/SyncRound.h"
 #include "sync/SyncStore.h"
@@ -9,6 +10,7 @@
 #include "shellrules/SyncAnswer.h"
 
 #include <QCommandLineParser>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
@@ -24,10 +26,14 @@
 namespace {
 
 const QString kCollectionKey = QStringLiteral("collection");
+// When the last round that synced everything, or with notes, ended: seconds since 1970 UTC.
+const QString kLastSuccessKey = QStringLiteral("lastSuccess");
 const QString kDefaultCalendar = QStringLiteral("ZIzidoza");
 // A round of at least this many uploads shows its progress, every this many.
 constexpr int kProgressFrom = 100;
 constexpr int kProgressEvery = 50;
+// The window's tray tip follows more closely.
+constexpr int kParentProgressEvery = 10;
 
 int tell(const QString& text, int status)
 {
@@ -57,6 +63,16 @@ public:
 private:
     int m_fd = -1;
 };
+
+// Tells how a round ended: printed, or sent to the window that started it.
+int endRound(ParentChannel* parent, SyncOutcome outcome, const QString& text, int status, qint64 lastSuccess = 0,
+             int retryAfter = 0)
+{
+    if (!parent)
+        return tell(text, status);
+    parent->finish({outcome, status, retryAfter, lastSuccess, text});
+    return status;
+}
 
 QString busy()
 {
@@ -291,24 +307,27 @@ int runSyncSetup(const QString& programDir, const SyncOptions& options, const st
 }
 
 int runSyncRound(const QString& programDir, const SyncOptions& options, const std::optional<QString>& password,
-                 records::FileStore& files, QDate today)
+                 records::FileStore& files, QDate today, ParentChannel* parent)
 {
     const std::optional<SyncAccount> account = readSyncAccount(programDir);
     if (!account)
-        return tell(QStringLiteral("同期の設定がありません。zizidoza --sync-setup で設定してください。"), kSyncNothingDone);
+        return endRound(parent, SyncOutcome::Failed,
+                        QStringLiteral("同期の設定がありません。zizidoza --sync-setup で設定してください。"), kSyncNothingDone);
     std::optional<QString> secret = password;
     if (!options.passwordFromStdin)
         secret = Keyring::read(programDir, *account);
     if (!secret || secret->isEmpty())
-        return tell(QStringLiteral("パスワードがありません（キーリングにありません）。--password-stdin で渡してください。何も変えていません。"),
-                    kSyncNothingDone);
+        return endRound(parent, SyncOutcome::NoPassword,
+                        QStringLiteral("パスワードがありません（キーリングにありません）。--password-stdin で渡してください。何も変えていません。"),
+                        kSyncNothingDone);
     const SyncLock lock(programDir);
     if (!lock.held())
-        return tell(busy(), kSyncNothingDone);
+        return endRound(parent, SyncOutcome::Busy, busy(), kSyncNothingDone);
     QString error;
     auto store = std::make_unique<SyncStore>();
     if (!store->open(programDir, error))
-        return tell(QStringLiteral("同期の記録を開けませんでした: %1").arg(error), kSyncNothingDone);
+        return endRound(parent, SyncOutcome::Failed, QStringLiteral("同期の記録を開けませんでした: %1").arg(error),
+                        kSyncNothingDone);
     if (store->meta(kCollectionKey) != account->calendar) {
         // The state is of another calendar (a folder copied from one set up
         // elsewhere): it means nothing here; the round starts over, a union.
@@ -316,25 +335,41 @@ int runSyncRound(const QString& programDir, const SyncOptions& options, const st
         SyncStore::remove(programDir);
         store = std::make_unique<SyncStore>();
         if (!store->open(programDir, error))
-            return tell(QStringLiteral("同期の記録を開けませんでした: %1").arg(error), kSyncNothingDone);
+            return endRound(parent, SyncOutcome::Failed, QStringLiteral("同期の記録を開けませんでした: %1").arg(error),
+                            kSyncNothingDone);
         store->setMeta(kCollectionKey, account->calendar);
     }
     DavClient client({QUrl(account->server), account->user, *secret, account->certificate});
     client.setCollection(account->calendar);
     const DayStore days = dayFileStore(files, programDir);
-    // On a terminal, a long first round shows how far its uploads are.
+    // On a terminal, a long first round shows how far its uploads are; the
+    // window shows it in its tray tip.
     const bool terminal = ::isatty(STDERR_FILENO) == 1;
-    const UploadProgress progress = [terminal](int done, int total) {
-        if (!terminal || total < kProgressFrom || (done % kProgressEvery != 0 && done != total))
+    const UploadProgress progress = [terminal, parent](int done, int total) {
+        if (total < kProgressFrom)
+            return;
+        if (parent) {
+            if (done % kParentProgressEvery == 0 || done == total)
+                parent->progress(done, total);
+            return;
+        }
+        if (!terminal || (done % kProgressEvery != 0 && done != total))
             return;
         std::fprintf(stderr, "\r%s", QStringLiteral("サーバーへ送っています: %1 / %2 件").arg(done).arg(total).toLocal8Bit().constData());
         if (done == total)
             std::fputc('\n', stderr);
         std::fflush(stderr);
     };
+    DaySwapper swapper;
+    if (parent)
+        swapper = [parent](const std::vector<DaySwap>& writes) { return parent->swap(writes); };
     const RoundSummary summary =
-        runRound(programDir, *store, client, files, days, today, options.allowDeletions, progress);
-    return tell(summary.text(), summary.exitCode());
+        runRound(programDir, *store, client, files, days, today, options.allowDeletions, progress, swapper);
+    const SyncOutcome outcome = outcomeOf(summary);
+    if (outcome == SyncOutcome::Done || outcome == SyncOutcome::Notes)
+        store->setMeta(kLastSuccessKey, QString::number(QDateTime::currentSecsSinceEpoch()));
+    return endRound(parent, outcome, summary.text(), summary.exitCode(), store->meta(kLastSuccessKey).toLongLong(),
+                    summary.retryAfter);
 }
 
 int runSyncForget(const QString& programDir)

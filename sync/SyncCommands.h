@@ -7,6 +7,8 @@
 #include "records/FileStore.h"
 #include "shellrules/CommandLine.h"
 
+class ParentChannel;
+
 #include <QDate>
 #include <QString>
 
@@ -28,8 +30,10 @@ int runSyncDiscover(const SyncOptions& options, const std::optional<QString>& pa
 // The same from the sync program's options (those after its program
 // directory, "--sync-discover" first), the password read from standard input.
 int runSyncDiscoverCommand(const QStringList& options);
+// With `parent` (the window that started the sync program), the round's
+// progress, day writes and end go to it (ParentChannel.h) and nothing is printed.
 int runSyncRound(const QString& programDir, const SyncOptions& options, const std::optional<QString>& password,
-                 records::FileStore& files, QDate today);
+                 records::FileStore& files, QDate today, ParentChannel* parent = nullptr);
 int runSyncForget(const QString& programDir);
 
 // The first line of standard input, without its line break; nullopt at its end.

@@ -8,6 +8,8 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -44,9 +46,9 @@ QString failureText(const ServerStatus& status)
 class Round {
 public:
     Round(const QString& programDir, SyncStore& store, CalendarServer& server, records::FileStore& files,
-          const DayStore& days, QDate today, const UploadProgress& progress)
+          const DayStore& days, QDate today, const UploadProgress& progress, const DaySwapper& swapper)
         : m_programDir(programDir), m_store(store), m_server(server), m_files(files), m_days(days), m_today(today),
-          m_progress(progress)
+          m_progress(progress), m_swapper(swapper)
     {
     }
 
@@ -121,12 +123,13 @@ public:
         for (const auto& [date, day] : observed) {
             if (m_failedDays.count(date) || day.state == DayState::Unreadable)
                 continue;
-            const QString path = dayFilePathForReading(m_files, m_programDir, {date.year(), date.month(), date.day()});
-            const FileStamp stamp = stampOf(path);
-            if (stamp == FileStamp{})
+            const std::optional<FileStamp> stamp = stampIfStill(date);
+            if (!stamp)
+                continue; // changed since the round read or wrote it: the next round reads it
+            if (*stamp == FileStamp{})
                 dropped.push_back(date);
             else
-                renewed[date] = stamp;
+                renewed[date] = *stamp;
         }
         m_store.setStamps(renewed, dropped);
         if (!m_incomplete && m_failedDays.empty())
@@ -141,6 +144,7 @@ private:
     {
         m_summary.result = RoundSummary::Result::NothingDone;
         m_summary.failure = status.outcome;
+        m_summary.retryAfter = status.retryAfter;
         m_summary.notes << failureText(status);
         return m_summary;
     }
@@ -151,6 +155,7 @@ private:
         m_stopped = true;
         m_incomplete = true;
         m_summary.failure = status.outcome;
+        m_summary.retryAfter = status.retryAfter;
         m_summary.notes << failureText(status) + QStringLiteral("（ここまでの分は同期しました。残りは次の同期で続けます）");
     }
 
@@ -196,9 +201,34 @@ private:
         return true;
     }
 
+    // The day file's stamp now, when the file is still the one this round read
+    // (the stamp taken before the read) or holds what it wrote; nullopt when
+    // it changed since (the user's change, with the program open).
+    std::optional<FileStamp> stampIfStill(QDate date)
+    {
+        const DayDate day{date.year(), date.month(), date.day()};
+        const FileStamp now = stampOf(dayFilePathForReading(m_files, m_programDir, day));
+        const auto wrote = m_written.find(date);
+        if (wrote == m_written.end()) {
+            const auto read = m_readStamps.find(date);
+            if (read == m_readStamps.end() || !(read->second == now))
+                return std::nullopt;
+            return now;
+        }
+        DayRecord current;
+        if (!m_days.read(day, current) || current != wrote->second)
+            return std::nullopt;
+        return now;
+    }
+
     ObservedDay observe(QDate date)
     {
         ObservedDay day;
+        // Taken before the read: a change after it moves the stamp. A day read
+        // again later in the round keeps its first stamp, which the plans
+        // before the second read went by.
+        const FileStamp stamp = stampOf(dayFilePathForReading(m_files, m_programDir, {date.year(), date.month(), date.day()}));
+        m_readStamps.emplace(date, stamp);
         const records::Status status = m_days.read({date.year(), date.month(), date.day()}, day.record);
         if (!status) {
             day.state = DayState::Unreadable;
@@ -206,8 +236,7 @@ private:
             day.record = DayRecord{};
             return day;
         }
-        const QString path = dayFilePathForReading(m_files, m_programDir, {date.year(), date.month(), date.day()});
-        if (stampOf(path) == FileStamp{})
+        if (stamp == FileStamp{})
             day.state = DayState::Missing;
         return day;
     }
@@ -361,34 +390,61 @@ private:
         }
     }
 
+    void changedMeanwhile(QDate date)
+    {
+        m_failedDays.insert(date);
+        m_summary.notes << QStringLiteral("%1 は同期の間に変更されたため、次の同期で取り込みます").arg(japaneseDate(date));
+    }
+
+    void notWritten(QDate date, const QString& path, const QString& reason)
+    {
+        m_failedDays.insert(date);
+        m_summary.notes << QStringLiteral("%1 を書き込めませんでした（%2: %3）").arg(japaneseDate(date), path, reason);
+    }
+
     std::set<QDate> writeDays(const SyncPlan& plan)
     {
         std::set<QDate> written;
         std::vector<DayWrite> writes;
+        std::vector<DaySwap> swaps;
         for (const DayChange& change : plan.days) {
             const DayDate date{change.date.year(), change.date.month(), change.date.day()};
             DayRecord current;
             if (!m_days.read(date, current) || current != change.before) {
-                m_failedDays.insert(change.date);
-                m_summary.notes << QStringLiteral("%1 は同期の間に変更されたため、次の同期で取り込みます")
-                                       .arg(japaneseDate(change.date));
+                changedMeanwhile(change.date);
                 continue;
             }
             writes.push_back({date, change.after});
+            swaps.push_back({date, change.before, change.after});
         }
         if (writes.empty())
             return written;
+        if (m_swapper) {
+            const std::vector<DaySwapResult> results = m_swapper(swaps);
+            for (size_t i = 0; i < swaps.size(); ++i) {
+                const QDate date(swaps[i].date.year, swaps[i].date.month, swaps[i].date.day);
+                const DaySwapResult result = i < results.size() ? results[i] : DaySwapResult{};
+                if (result.kind == DaySwapResult::Kind::Written) {
+                    written.insert(date);
+                    m_written[date] = swaps[i].after;
+                } else if (result.kind == DaySwapResult::Kind::Changed) {
+                    changedMeanwhile(date);
+                } else {
+                    notWritten(date, result.path, result.reason);
+                }
+            }
+            return written;
+        }
         const std::vector<records::Status> statuses = m_days.write(writes);
         for (size_t i = 0; i < writes.size(); ++i) {
             const QDate date(writes[i].date.year, writes[i].date.month, writes[i].date.day);
             if (i < statuses.size() && statuses[i]) {
                 written.insert(date);
+                m_written[date] = writes[i].record;
                 continue;
             }
-            m_failedDays.insert(date);
-            m_summary.notes << QStringLiteral("%1 を書き込めませんでした（%2: %3）")
-                                   .arg(japaneseDate(date), i < statuses.size() ? statuses[i].path() : QString(),
-                                        i < statuses.size() ? statuses[i].reason() : QString());
+            notWritten(date, i < statuses.size() ? statuses[i].path() : QString(),
+                       i < statuses.size() ? statuses[i].reason() : QString());
         }
         return written;
     }
@@ -400,7 +456,10 @@ private:
     const DayStore& m_days;
     const QDate m_today;
     const UploadProgress& m_progress;
+    const DaySwapper& m_swapper;
     RoundSummary m_summary;
+    std::map<QDate, FileStamp> m_readStamps;  // each day's stamp as the round read it
+    std::map<QDate, DayRecord> m_written;     // each day the round wrote, as written
     std::set<QDate> m_failedDays;
     std::vector<std::pair<QString, QDate>> m_changedThere; // deletes refused: href and the entry's day
     bool m_incomplete = false;
@@ -460,7 +519,7 @@ int RoundSummary::exitCode() const
 
 RoundSummary runRound(const QString& programDir, SyncStore& store, CalendarServer& server,
                       records::FileStore& files, const DayStore& days, QDate today, bool allowDeletions,
-                      const UploadProgress& progress)
+                      const UploadProgress& progress, const DaySwapper& swapper)
 {
-    return Round(programDir, store, server, files, days, today, progress).run(allowDeletions);
+    return Round(programDir, store, server, files, days, today, progress, swapper).run(allowDeletions);
 }

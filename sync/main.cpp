@@ -3,16 +3,20 @@
 // starts with its program directory and its own options; and those of the
 // window's sync dialog, `--sync-discover` and `--answer-lines --sync-setup`
 // (shellrules/SyncAnswer.h). A process of its own,
-// so that the window's start-up loads no networking.
+// so that the window's start-up loads no networking. The window runs its
+// rounds as "zizidoza-sync PROGRAM_DIR --sync --report-to-parent": the round
+// talks to it over standard output and input (sync/ParentChannel.h).
 
 #include "records/FileStore.h"
 #include "shellrules/CommandLine.h"
+#include "sync/ParentChannel.h"
 #include "sync/SyncCommands.h"
 
 #include <QCoreApplication>
 #include <QDate>
 
 #include <csignal>
+#include <iostream>
 
 #include <sys/prctl.h>
 #include <unistd.h>
@@ -39,7 +43,9 @@ int main(int argc, char* argv[])
             return kSyncNothingDone; // it ended before this process got going
     }
     QCoreApplication app(argc, argv);
-    const QStringList arguments = commandLineArguments(argc, argv);
+    QStringList arguments = commandLineArguments(argc, argv);
+    // The window's own option, not the user's: taken out before the rest is read.
+    const bool reportToParent = arguments.removeAll(QStringLiteral("--report-to-parent")) > 0;
     if (arguments.size() < 2) {
         printToUser(QStringLiteral("使い方: zizidoza-sync プログラムフォルダー オプション…（zizidoza --help を参照）"), true);
         return kSyncNothingDone;
@@ -62,6 +68,10 @@ int main(int argc, char* argv[])
         return runSyncSetup(programDir, choice.sync, password,
                             answerLines ? SyncOutput::AnswerLines : SyncOutput::Text);
     case CommandLineAction::Sync:
+        if (reportToParent) {
+            ParentChannel parent(stdout, std::cin);
+            return runSyncRound(programDir, choice.sync, password, files, QDate::currentDate(), &parent);
+        }
         return runSyncRound(programDir, choice.sync, password, files, QDate::currentDate());
     case CommandLineAction::SyncForget:
         return runSyncForget(programDir);

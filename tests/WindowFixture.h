@@ -87,6 +87,13 @@ public:
             return std::nullopt;
         return nextFiles.dequeue();
     }
+    std::optional<QString> askPassword(QWidget*, const QString& title, const QString&) override
+    {
+        passwordTitles.append(title);
+        if (nextPasswords.isEmpty())
+            return std::nullopt;
+        return nextPasswords.dequeue();
+    }
     bool openUrl(const QUrl& url) override
     {
         openedUrls.append(url);
@@ -99,6 +106,8 @@ public:
     QList<RecordedMessage> messages;
     std::function<void()> onMessage; // runs inside a message, as a modal box would let timers run
     QQueue<std::optional<QString>> nextFiles; // answers of the file dialogs, open and save
+    QQueue<std::optional<QString>> nextPasswords; // answers of the password box
+    QStringList passwordTitles;                   // the password boxes shown
     QStringList fileFilters;
     QStringList suggestedNames; // offered by the file-save dialog
     QList<QUrl> openedUrls;
@@ -131,7 +140,8 @@ struct FormHarness {
         : clock(std::move(at))
     {
         form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services, &files, sharedSkinDir,
-                                                        QStringLiteral(ZZ_CALENDAR_HELPER), syncProgram});
+                                                        QStringLiteral(ZZ_CALENDAR_HELPER), syncProgram,
+                                                        SyncDelays{}});
     }
     MainForm& load()
     {

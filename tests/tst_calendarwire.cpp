@@ -134,6 +134,9 @@ void TestCalendarWire::menuItemsStandInTheSettingsMenu()
     QVERIFY(at > 0);
     QCOMPARE(names.mid(at - 1, 4), (QStringList{"zcal", "calExport", "calImport", "zsync"}));
     QCOMPARE(names.mid(names.size() - 2), (QStringList{"zlogin", "loginStart"}));
+    // The sync items stand in a group of their own after them.
+    QCOMPARE(names.mid(at + 2, 3), (QStringList{"zsync", "syncSetup", "syncNow"}));
+    QCOMPARE(menuItem(form, "syncNow")->text(), QStringLiteral("今すぐ同期"));
     QVERIFY(form.settingsMenu().sett->actions()[at - 1]->isSeparator());
     QCOMPARE(menuItem(form, "calExport")->text(), QStringLiteral("予定を書き出す…"));
     QCOMPARE(menuItem(form, "calImport")->text(), QStringLiteral("予定を読み込む…"));

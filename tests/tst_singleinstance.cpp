@@ -22,7 +22,9 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 
+#include <atomic>
 #include <cerrno>
+#include <thread>
 
 #include <fcntl.h>
 #include <grp.h>
@@ -215,6 +217,8 @@ private slots:
     void linkedLockFileStopsEveryStart();
     void anotherUserUnderAStrictUmaskFindsTheFolderInUse();
     void parallelHandOversHoldOneFileAtATime();
+    void syncRoundHandedOver_data();
+    void syncRoundHandedOver();
 };
 
 void TestSingleInstance::keyNamesTheDirectory()
@@ -750,6 +754,58 @@ void TestSingleInstance::parallelHandOversHoldOneFileAtATime()
     QVERIFY(program.running());
     program.signal(SIGTERM);
     QVERIFY(program.endsWithStatusZero());
+}
+
+void TestSingleInstance::syncRoundHandedOver_data()
+{
+    QTest::addColumn<std::optional<QString>>("password");
+    QTest::addColumn<bool>("allowDeletions");
+    QTest::addColumn<bool>("handled");
+    QTest::newRow("the keyring's password") << std::optional<QString>() << false << true;
+    QTest::newRow("a password given, past the guard")
+        << std::optional<QString>(QStringLiteral("pa ss wörd\t%")) << true << true;
+    QTest::newRow("a program that runs no rounds") << std::optional<QString>(QStringLiteral("x")) << false << false;
+}
+
+// `zizidoza --sync` with the program open hands the round over, its password
+// (which goes nowhere else) and whether deletions are allowed; the program's
+// answer is the command's.
+void TestSingleInstance::syncRoundHandedOver()
+{
+    QFETCH(std::optional<QString>, password);
+    QFETCH(bool, allowDeletions);
+    QFETCH(bool, handled);
+    QTemporaryDir dir;
+    QTemporaryDir runtime;
+    SingleInstance holder(dir.path(), kShortReach, runtime.path());
+    QVERIFY(holder.claim());
+    std::optional<SyncHandedOver> got;
+    if (handled)
+        holder.setSyncHandler([&](const SyncHandedOver& round, const SingleInstance::ImportReply& reply) {
+            got = round;
+            // Answered later, from the event loop, as a round's end is.
+            QTimer::singleShot(50, [reply] { reply({QStringLiteral("同期しました。\n二行目"), 1}); });
+        });
+    Handover handover;
+    std::atomic<bool> done = false;
+    std::thread command([&] {
+        SingleInstance asking(dir.path(), kShortReach, runtime.path());
+        if (!asking.claimForCommand())
+            handover = asking.handOverSync({password, allowDeletions});
+        done = true;
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(done, 10000);
+    command.join();
+    QCOMPARE(int(handover.outcome), int(Handover::Outcome::Answered));
+    if (!handled) {
+        QCOMPARE(handover.answer.exitCode, 2);
+        return;
+    }
+    QVERIFY(got);
+    QCOMPARE(got->password, password);
+    QCOMPARE(got->allowDeletions, allowDeletions);
+    QCOMPARE(handover.answer.text, QStringLiteral("同期しました。\n二行目"));
+    QCOMPARE(handover.answer.exitCode, 1);
 }
 
 QTEST_MAIN(TestSingleInstance)

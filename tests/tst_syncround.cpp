@@ -79,6 +79,8 @@ private slots:
     void serverGoneMidUpload();
     void serverGoneMidDownload();
     void dayChangedDuringTheRound();
+    void otherDayChangedDuringTheRound_data();
+    void otherDayChangedDuringTheRound();
     void roundWithNothingChangedIsOneRequest();
     void scanFindsEveryDayFile();
 };
@@ -241,6 +243,62 @@ void SyncRoundTest::dayChangedDuringTheRound()
     QVERIFY2(summary.result != RoundSummary::Result::NothingDone, qPrintable(summary.text()));
     QCOMPARE(here.titles(5), (QStringList{"U", "X"}));
     QCOMPARE(serverTitles(server), (QStringList{"5 U", "5 X"}));
+}
+
+void SyncRoundTest::otherDayChangedDuringTheRound_data()
+{
+    QTest::addColumn<bool>("throughProgram");
+    QTest::newRow("days written here") << false;
+    QTest::newRow("days written by the running program") << true;
+}
+
+// A day the round read but does not write, changed by the user before the
+// round ends (the program is open on the folder): it must not be stamped as
+// synced with its new file, or that change would never go up.
+void SyncRoundTest::otherDayChangedDuringTheRound()
+{
+    QFETCH(bool, throughProgram);
+    Folder here;
+    FakeCalendarServer server;
+    here.write(7, {{"9", "0", "A", ""}});
+    QCOMPARE(here.round(server).exitCode(), 0);
+    server.put(QStringLiteral("/cal/x.ics"), eventAt("x", "20240105T090000", "X"));
+    here.write(7, {{"9", "0", "A", ""}, {"10", "0", "B", ""}});
+    const auto userChangesDay7 = [&] { here.write(7, {{"9", "0", "A", ""}, {"10", "0", "B", ""}, {"11", "0", "C", ""}}); };
+    DayStore reading = here.days;
+    int reads = 0;
+    DaySwapper swapper;
+    if (throughProgram) {
+        // The program's side of the wire: it checks and writes the day itself.
+        swapper = [&](const std::vector<DaySwap>& days) {
+            userChangesDay7();
+            std::vector<DaySwapResult> results;
+            for (const DaySwap& day : days) {
+                DayRecord current;
+                if (!here.days.read(day.date, current) || current != day.before) {
+                    results.push_back({DaySwapResult::Kind::Changed, {}, {}});
+                    continue;
+                }
+                const bool ok = here.days.write({{day.date, day.after}}).front().ok();
+                results.push_back({ok ? DaySwapResult::Kind::Written : DaySwapResult::Kind::Failed, {}, {}});
+            }
+            return results;
+        };
+    } else {
+        reading.read = [&](DayDate date, DayRecord& record) {
+            if (date == DayDate{2024, 1, 5} && ++reads == 2)
+                userChangesDay7(); // as the round is about to write day 5
+            return here.days.read(date, record);
+        };
+    }
+    RoundSummary summary = runRound(here.path(), here.store, server, here.files, reading, kToday, false, {}, swapper);
+    QVERIFY2(summary.exitCode() == 0, qPrintable(summary.text()));
+    QCOMPARE(here.titles(5), QStringList{"X"});
+    QCOMPARE(serverTitles(server), (QStringList{"5 X", "7 A", "7 B"}));
+    summary = here.round(server);
+    QVERIFY2(summary.exitCode() == 0, qPrintable(summary.text()));
+    QCOMPARE(serverTitles(server), (QStringList{"5 X", "7 A", "7 B", "7 C"}));
+    QCOMPARE(here.titles(7), (QStringList{"A", "B", "C"}));
 }
 
 void SyncRoundTest::roundWithNothingChangedIsOneRequest()

@@ -37,6 +37,16 @@ public:
     virtual std::optional<QString> chooseFileToSave(QWidget* parent, const QString& filter,
                                                     const QString& suggestedName, const QString& defaultSuffix) = 0;
 
+    // A modal box asking for a password, its field showing no characters;
+    // std::nullopt when it was cancelled. Nothing asked is kept by it.
+    virtual std::optional<QString> askPassword(QWidget* parent, const QString& title, const QString& prompt)
+    {
+        (void)parent;
+        (void)title;
+        (void)prompt;
+        return std::nullopt;
+    }
+
     // Hands an address to the user's browser; false when nothing took it.
     virtual bool openUrl(const QUrl& url) = 0;
 

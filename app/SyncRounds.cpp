@@ -1,0 +1,294 @@
+#include "app/SyncRounds.h"
+
+#include "records/Messages.h"
+
+#include "app/DayPanel.h"
+#include "app/SyncCommand.h"
+#include "records/RecordCodec.h"
+#include "schedule/DayList.h"
+#include "shellrules/SyncAccountFile.h"
+#include "widgets/ProgramTitle.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <algorithm>
+#include <utility>
+
+namespace {
+
+// How often day writes that came under a message or a dialog look again.
+constexpr int kIdleRetryMilliseconds = 100;
+
+DayDate dayOf(QDate date)
+{
+    return {date.year(), date.month(), date.day()};
+}
+
+} // namespace
+
+SyncRounds::SyncRounds(FormContext& context, DayPanel& day, QString syncProgram, SyncDelays delays, QObject* parent)
+    : QObject(parent), m_context(context), m_day(day), m_syncProgram(std::move(syncProgram)), m_schedule(delays)
+{
+    setObjectName(QStringLiteral("syncRounds"));
+    m_clock.start();
+    m_timer = new QTimer(this);
+    m_timer->setSingleShot(true);
+    connect(m_timer, &QTimer::timeout, this, &SyncRounds::look);
+}
+
+SyncRounds::~SyncRounds()
+{
+    if (!m_process)
+        return;
+    // Its writes come through this window: a round without it ends here
+    // (every write of the sync program is atomic, so ending it anywhere is safe).
+    m_process->disconnect(this);
+    m_process->kill();
+    m_process->waitForFinished(1000);
+}
+
+bool SyncRounds::accountPresent(const QString& programDir)
+{
+    return QFileInfo::exists(QDir(programDir).filePath(QString::fromLatin1(kSyncAccountFile)));
+}
+
+void SyncRounds::windowShown()
+{
+    m_schedule.request(SyncRequest::Shown, now());
+    showTip();
+    look();
+}
+
+void SyncRounds::entriesChanged()
+{
+    if (m_applying)
+        return;
+    m_schedule.request(SyncRequest::Changed, now());
+    look();
+}
+
+void SyncRounds::syncNow()
+{
+    m_waiting.push_back({[this](const SyncRoundEnd& end) {
+                             m_context.services().showMessage(m_context.window(), toStoredText(end.summary),
+                                                              kProgramTitle, MessageIcon::None);
+                         },
+                         false});
+    m_schedule.request(SyncRequest::User, now());
+    look();
+}
+
+void SyncRounds::syncForCommand(const std::optional<QString>& password, bool allowDeletions,
+                                std::function<void(const SyncRoundEnd&)> done)
+{
+    if (password)
+        m_commandPassword = password;
+    m_commandAllowsDeletions = m_commandAllowsDeletions || allowDeletions;
+    m_waiting.push_back({std::move(done), true});
+    m_schedule.request(SyncRequest::User, now());
+    look();
+}
+
+void SyncRounds::accountChanged(const std::optional<QString>& passwordForThisRun)
+{
+    m_password = passwordForThisRun;
+    m_schedule.accountChanged(now());
+    look();
+}
+
+void SyncRounds::accountForgotten()
+{
+    m_password.reset();
+    m_schedule.accountForgotten();
+    look();
+}
+
+void SyncRounds::look()
+{
+    if (m_schedule.startIfDue(now()))
+        start();
+    const std::optional<qint64> due = m_schedule.due();
+    if (due)
+        m_timer->start(int(std::clamp<qint64>(*due - now(), 0, 1 << 30)));
+    else
+        m_timer->stop();
+}
+
+void SyncRounds::start()
+{
+    m_serving = std::move(m_waiting);
+    m_waiting.clear();
+    m_end.reset();
+    m_progress.reset();
+    m_reader = SyncReportReader();
+    const QString program = m_syncProgram;
+    if (program.isEmpty()) {
+        m_end = SyncRoundEnd{SyncOutcome::Failed, 2, 0, 0, msg::kSyncProgramMissing.arg(QCoreApplication::applicationDirPath())};
+        QTimer::singleShot(0, this, &SyncRounds::finished);
+        return;
+    }
+    const std::optional<QString> password = m_commandPassword ? m_commandPassword : m_password;
+    m_commandPassword.reset();
+    const bool allowDeletions = std::exchange(m_commandAllowsDeletions, false);
+    m_process = new QProcess(this);
+    // The sync program ends with this process, whose lock on the folder it works under.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSyncParentVariable), QString::number(QCoreApplication::applicationPid()));
+    m_process->setProcessEnvironment(environment);
+    m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    connect(m_process, &QProcess::readyReadStandardOutput, this, &SyncRounds::readOutput);
+    connect(m_process, &QProcess::finished, this, &SyncRounds::finished);
+    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            finished();
+    });
+    QStringList arguments{m_context.programDir(), QStringLiteral("--sync"), QStringLiteral("--report-to-parent")};
+    if (password)
+        arguments << QStringLiteral("--password-stdin");
+    if (allowDeletions)
+        arguments << QStringLiteral("--allow-deletions");
+    m_process->start(program, arguments);
+    // The password goes on the sync program's standard input, never on its command line.
+    if (password)
+        m_process->write(password->toUtf8() + '\n');
+    showTip();
+}
+
+void SyncRounds::readOutput()
+{
+    if (!m_process || m_writesPending)
+        return;
+    m_reader.feed(m_process->readAllStandardOutput());
+    while (std::optional<SyncReportReader::Message> message = m_reader.next()) {
+        switch (message->kind) {
+        case SyncReportReader::Message::Kind::Progress:
+            m_progress = std::make_pair(message->done, message->total);
+            showTip();
+            break;
+        case SyncReportReader::Message::Kind::Write:
+            applyWrites(message->writes);
+            if (m_writesPending)
+                return;
+            break;
+        case SyncReportReader::Message::Kind::Outcome:
+            m_end = message->end;
+            break;
+        }
+    }
+    if (m_reader.broken())
+        m_process->kill(); // told as a program that ended midway
+}
+
+void SyncRounds::applyWrites(const std::vector<SyncDayWrite>& writes)
+{
+    // A handler under a message or a dialog may go on with the shown day when
+    // it closes: the writes wait, and the round with them.
+    if (QApplication::activeModalWidget()) {
+        m_writesPending = true;
+        QTimer::singleShot(kIdleRetryMilliseconds, this, [this, writes] {
+            m_writesPending = false;
+            if (!m_process)
+                return;
+            applyWrites(writes);
+            if (!m_writesPending)
+                readOutput();
+        });
+        return;
+    }
+    emit dayWritesArrived();
+    const DayStore store = m_day.shownDayStore();
+    std::vector<SyncDayAnswer> answers(writes.size());
+    std::vector<DayWrite> toWrite;
+    std::vector<size_t> written;
+    for (size_t i = 0; i < writes.size(); ++i) {
+        DayRecord before, after, current;
+        records::decode(writes[i].before, before);
+        records::decode(writes[i].after, after);
+        const records::Status status = store.read(dayOf(writes[i].date), current);
+        if (!status)
+            answers[i] = {SyncDayAnswer::Kind::Failed, status.path(), status.reason()};
+        else if (current != before)
+            answers[i] = {SyncDayAnswer::Kind::Changed, {}, {}};
+        else {
+            toWrite.push_back({dayOf(writes[i].date), after});
+            written.push_back(i);
+        }
+    }
+    if (!toWrite.empty()) {
+        m_applying = true;
+        const std::vector<records::Status> statuses = store.write(toWrite);
+        m_applying = false;
+        for (size_t k = 0; k < written.size(); ++k) {
+            const records::Status status = k < statuses.size() ? statuses[k] : records::Status::success();
+            answers[written[k]] = status ? SyncDayAnswer{SyncDayAnswer::Kind::Written, {}, {}}
+                                         : SyncDayAnswer{SyncDayAnswer::Kind::Failed, status.path(), status.reason()};
+        }
+    }
+    QByteArray reply;
+    for (const SyncDayAnswer& answer : answers)
+        reply += answerLine(answer);
+    m_process->write(reply);
+}
+
+void SyncRounds::finished()
+{
+    if (!m_schedule.running())
+        return;
+    QString error;
+    if (m_process) {
+        if (m_process->state() == QProcess::NotRunning)
+            readOutput();
+        error = m_process->errorString();
+        m_process->disconnect(this);
+        m_process->deleteLater();
+        m_process = nullptr;
+    }
+    m_writesPending = false;
+    const SyncRoundEnd end =
+        m_end.value_or(SyncRoundEnd{SyncOutcome::Failed, 2, 0, 0, msg::kSyncProgramEnded.arg(error)});
+    m_end.reset();
+    m_progress.reset();
+    std::vector<Waiter> serving = std::move(m_serving);
+    m_serving.clear();
+
+    const SyncDecision decision = m_schedule.roundEnded(end, now(), m_context.clock().now().toSecsSinceEpoch(),
+                                                        !serving.empty());
+    showTip();
+    if (decision.forgetPassword)
+        m_password.reset();
+    // A command waiting is told to give the password itself: nobody may be at the window.
+    const bool commandWaits =
+        std::any_of(serving.begin(), serving.end(), [](const Waiter& waiter) { return waiter.command; });
+    if (decision.askPassword && !commandWaits) {
+        const std::optional<QString> password =
+            m_context.services().askPassword(m_context.window(), msg::kSyncPasswordTitle, msg::kSyncPasswordPrompt);
+        if (password) {
+            m_password = password;
+            m_schedule.passwordGiven(now());
+            // Those waiting for this round get the next one's end, with the password.
+            if (!serving.empty()) {
+                m_waiting.insert(m_waiting.begin(), serving.begin(), serving.end());
+                m_schedule.request(SyncRequest::User, now());
+            }
+            look();
+            return;
+        }
+        m_schedule.passwordDeclined();
+    }
+    if (decision.tell)
+        m_context.services().showMessage(m_context.window(), toStoredText(decision.text), kProgramTitle,
+                                         MessageIcon::None);
+    for (const Waiter& waiter : serving)
+        waiter.done(end);
+    emit roundEnded(end);
+    look();
+}
+
+void SyncRounds::showTip()
+{
+    emit tipChanged(syncTrayTip(m_schedule.lastSuccess(), m_progress));
+}

@@ -1,0 +1,399 @@
+// The window's sync rounds against Radicale, started here on 127.0.0.1 with a
+// password file and stopped by its process id; python3-caldav is the other
+// device. The window is the real one on the offscreen platform, its rounds the
+// build's sync program; the delays are short so that nothing waits for minutes.
+// There is no keyring (no session bus): the password is asked for, or handed
+// in as the settings dialog does.
+
+#include "CalendarServers.h"
+#include "WindowFixture.h"
+
+#include "app/SyncRounds.h"
+#include "records/FileStore.h"
+#include "schedule/DayFile.h"
+#include "shellrules/SyncAccountFile.h"
+
+#include <QDateTime>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QProcess>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Long enough for a python3-caldav client to ask the server a few times.
+constexpr int kServerWait = 20000;
+
+// The other device: python3-caldav on the calendar at `url`.
+Ran other(const QString& url, const QStringList& arguments)
+{
+    return runProcess(QStringLiteral("/usr/bin/python3"),
+                      QStringList{QStringLiteral(ZZ_CALDAV_CLIENT), url, kUser, kPassword} + arguments);
+}
+
+QStringList listed(const QString& url)
+{
+    return other(url, {QStringLiteral("list")}).out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Sets the account of `programDir` up with the sync program, as the settings
+// dialog or `zizidoza --sync-setup` does; with no keyring, nothing keeps the password.
+bool setUp(const QString& programDir, const DavServer& server)
+{
+    const Ran ran = runProcess(QStringLiteral(ZZ_SYNC_PROGRAM),
+                               {programDir, QStringLiteral("--sync-setup"), server.base(), QStringLiteral("--user"),
+                                kUser, QStringLiteral("--password-stdin")},
+                               kPassword.toUtf8() + '\n');
+    if (ran.status != 0)
+        qWarning("%s", qPrintable(ran.out));
+    return ran.status == 0;
+}
+
+// The window on `programDir`, its clock at this machine's time (the day shown
+// is today), its rounds the build's sync program after short delays.
+struct SyncWindow {
+    explicit SyncWindow(const QString& programDir) : clock(QDateTime::currentDateTime())
+    {
+        SyncDelays delays;
+        delays.afterChange = 300ms;
+        delays.every = 1h;
+        delays.firstRetry = 1h;
+        form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services, &files, QString(),
+                                                        QStringLiteral(ZZ_CALENDAR_HELPER),
+                                                        QStringLiteral(ZZ_SYNC_PROGRAM), delays});
+        form->load();
+    }
+    // Waits for the rounds to be made (once the window is painted), and counts their ends.
+    bool roundsMade()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!form->syncRounds() && waited.elapsed() < 5000)
+            QTest::qWait(10);
+        if (!form->syncRounds())
+            return false;
+        QObject::connect(form->syncRounds(), &SyncRounds::roundEnded, form.get(), [this] { ++ended; });
+        return true;
+    }
+    bool idle() const { return form->syncRounds() && !form->syncRounds()->running(); }
+    QStringList shownTitles() const { return listTexts(form->dayPanel().sList); }
+    int entriesOfToday() const
+    {
+        return form->monthView().factsOfCell(cellOfDay(*form, clock.now().date().day())).entries;
+    }
+    void add(const QString& hour, const QString& minute, const QString& title)
+    {
+        typeEntry(*form, hour, minute, title, QString());
+        release(*form, QStringLiteral("Command1"));
+    }
+
+    FixedClock clock;
+    RecordingServices services;
+    records::DiskFileStore files;
+    std::unique_ptr<MainForm> form;
+    int ended = 0;
+};
+
+QString today(const QString& time)
+{
+    return QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + time;
+}
+
+// "YYYY-MM-DD HH:MM TITLE", as the other device lists today's events.
+QString listedToday(const QString& hhmm, const QString& title)
+{
+    return QStringLiteral("%1 %2 %3").arg(QDate::currentDate().toString(Qt::ISODate), hhmm, title);
+}
+
+bool anyContains(const QStringList& lines, const QString& part)
+{
+    return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(part); });
+}
+
+} // namespace
+
+class SyncWindowTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void roundsBothWays();
+    void changeDuringARoundIsKept();
+    void wrongPasswordToldOnce();
+    void commandLineRoundRunsInTheWindow();
+    void reportsToTheWindowOnly();
+    void nothingWithoutAnAccount();
+
+private:
+    std::unique_ptr<ProgramDir> m_dir;
+};
+
+void SyncWindowTest::initTestCase()
+{
+    // No keyring for the rounds: the password is the window's to give.
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+}
+
+void SyncWindowTest::init()
+{
+    m_dir = std::make_unique<ProgramDir>();
+}
+
+void SyncWindowTest::cleanup()
+{
+    m_dir.reset();
+}
+
+void SyncWindowTest::roundsBothWays()
+{
+    DavServer server(DavServer::Kind::Radicale);
+    QVERIFY(server.start());
+    QVERIFY(setUp(m_dir->path(), server));
+    const QString url = server.calendarUrl();
+
+    SyncWindow window(m_dir->path());
+    window.services.nextPasswords.enqueue(kPassword);
+    QVERIFY(window.roundsMade());
+    // The first round found no password; asked once, the round runs with it.
+    QTRY_VERIFY_WITH_TIMEOUT(window.idle() && window.form->syncRounds()->schedule().lastSuccess() > 0, kServerWait);
+    QCOMPARE(window.services.passwordTitles, QStringList{QStringLiteral("同期のパスワード")});
+    QVERIFY2(window.form->trayAndSkin().tipLine().startsWith(QStringLiteral("最終同期 ")) &&
+                 !window.form->trayAndSkin().tipLine().contains(QStringLiteral("なし")),
+             qPrintable(window.form->trayAndSkin().tipLine()));
+
+    // An entry added in the window goes up after the change's delay, by itself.
+    window.add(QStringLiteral("9"), QStringLiteral("30"), QStringLiteral("窓から"));
+    QTRY_VERIFY_WITH_TIMEOUT(listed(url).contains(listedToday(QStringLiteral("09:30"), QStringLiteral("窓から"))),
+                             kServerWait);
+
+    // An event added on the other device comes into the shown day and its
+    // cell's count, at 「今すぐ同期」, which ends with its summary.
+    QVERIFY(other(url, {QStringLiteral("add"), QStringLiteral("there@other"), today(QStringLiteral("T100000")),
+                        QStringLiteral("向こうから")})
+                .status == 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window.idle(), kServerWait);
+    window.form->settingsMenu().syncNow->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(messagesContaining(window.services, QStringLiteral("サーバーから取り込んだ予定: 1 件")) == 1,
+                             kServerWait);
+    QVERIFY2(anyContains(window.shownTitles(), QStringLiteral("向こうから")), qPrintable(window.shownTitles().join('|')));
+    QVERIFY(anyContains(window.shownTitles(), QStringLiteral("窓から")));
+    QCOMPARE(window.entriesOfToday(), 2);
+    // On disk as shown.
+    DayRecord onDisk;
+    records::DiskFileStore files;
+    const QDate date = QDate::currentDate();
+    QVERIFY(loadDay(files, m_dir->path(), {date.year(), date.month(), date.day()}, onDisk));
+    QCOMPARE(onDisk, window.form->dayPanel().record());
+    // Nothing more was asked, nothing told but the summary.
+    QCOMPARE(window.services.passwordTitles.size(), 1);
+    QCOMPARE(window.services.messages.size(), 1);
+}
+
+void SyncWindowTest::changeDuringARoundIsKept()
+{
+    DavServer server(DavServer::Kind::Radicale);
+    QVERIFY(server.start());
+    QVERIFY(setUp(m_dir->path(), server));
+    const QString url = server.calendarUrl();
+
+    SyncWindow window(m_dir->path());
+    QVERIFY(window.roundsMade());
+    // No password, none given at the window: the rounds wait for one. The
+    // settings dialog's result hands one in for the run.
+    QTRY_VERIFY_WITH_TIMEOUT(window.services.passwordTitles.size() == 1 && window.idle(), kServerWait);
+    SettingsMenu& menu = const_cast<SettingsMenu&>(window.form->settingsMenu());
+    emit menu.syncAccountChanged({SyncAccountChange::Kind::SetUp, kPassword});
+    QTRY_VERIFY_WITH_TIMEOUT(window.idle() && window.form->syncRounds()->schedule().lastSuccess() > 0, kServerWait);
+
+    // The round brings the other device's event for the shown day; just
+    // before its write, the user adds an entry to that day.
+    QVERIFY(other(url, {QStringLiteral("add"), QStringLiteral("there@other"), today(QStringLiteral("T100000")),
+                        QStringLiteral("向こう")})
+                .status == 0);
+    int writesSeen = 0;
+    const QMetaObject::Connection meanwhile =
+        connect(window.form->syncRounds(), &SyncRounds::dayWritesArrived, this, [&] {
+            if (writesSeen++ == 0)
+                window.add(QStringLiteral("11"), QStringLiteral("0"), QStringLiteral("その間に"));
+        });
+    window.form->settingsMenu().syncNow->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(messagesContaining(window.services, QStringLiteral("同期の間に変更された")) == 1,
+                             kServerWait);
+    QCOMPARE(writesSeen, 1);
+    // The user's entry stands, in the window and on disk; the round wrote nothing over it.
+    QCOMPARE(window.shownTitles().size(), 1);
+    QVERIFY(anyContains(window.shownTitles(), QStringLiteral("その間に")));
+    const QDate date = QDate::currentDate();
+    QCOMPARE(titlesOnDisk(m_dir->path(), {date.year(), date.month(), date.day()}), QStringList{"その間に"});
+    disconnect(meanwhile);
+
+    // The next round takes both: each side ends with both entries.
+    QTRY_VERIFY_WITH_TIMEOUT(window.idle(), kServerWait);
+    window.form->settingsMenu().syncNow->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.idle() && titlesOnDisk(m_dir->path(), {date.year(), date.month(), date.day()}).size() == 2,
+                             kServerWait);
+    QStringList both = titlesOnDisk(m_dir->path(), {date.year(), date.month(), date.day()});
+    both.sort();
+    QCOMPARE(both, (QStringList{QStringLiteral("その間に"), QStringLiteral("向こう")}));
+    QCOMPARE(window.shownTitles().size(), 2);
+    QCOMPARE(window.entriesOfToday(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(listed(url),
+                              (QStringList{listedToday(QStringLiteral("10:00"), QStringLiteral("向こう")),
+                                           listedToday(QStringLiteral("11:00"), QStringLiteral("その間に"))}),
+                              kServerWait);
+
+    // 「同期をやめる」 in the dialog: a change makes no round any more.
+    QTRY_VERIFY_WITH_TIMEOUT(window.idle(), kServerWait);
+    emit menu.syncAccountChanged({SyncAccountChange::Kind::Forgotten, std::nullopt});
+    const int ended = window.ended;
+    window.add(QStringLiteral("12"), QStringLiteral("0"), QStringLiteral("手元だけ"));
+    QTest::qWait(1000);
+    QCOMPARE(window.ended, ended);
+}
+
+void SyncWindowTest::wrongPasswordToldOnce()
+{
+    DavServer server(DavServer::Kind::Radicale);
+    QVERIFY(server.start());
+    QVERIFY(setUp(m_dir->path(), server));
+    const QString url = server.calendarUrl();
+
+    SyncWindow window(m_dir->path());
+    QVERIFY(window.roundsMade());
+    QTRY_VERIFY_WITH_TIMEOUT(window.services.passwordTitles.size() == 1 && window.idle(), kServerWait);
+    const QString refused = QStringLiteral("パスワードが受け付けられませんでした");
+    window.form->accountChanged(QStringLiteral("not the password"));
+    QTRY_VERIFY_WITH_TIMEOUT(messagesContaining(window.services, refused) == 1 && window.idle(), kServerWait);
+
+    // Told once: a change makes no round that would be refused again.
+    const int ended = window.ended;
+    window.add(QStringLiteral("8"), QStringLiteral("0"), QStringLiteral("後で送る"));
+    QTest::qWait(1500);
+    QCOMPARE(window.ended, ended);
+    QCOMPARE(messagesContaining(window.services, refused), 1);
+
+    // The refused password was forgotten: 「今すぐ同期」 asks again, and the round
+    // with the right one sends the entry.
+    window.services.nextPasswords.enqueue(kPassword);
+    window.form->settingsMenu().syncNow->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(messagesContaining(window.services, QStringLiteral("サーバーへ送った予定: 1 件")) == 1,
+                             kServerWait);
+    QCOMPARE(window.services.passwordTitles.size(), 2);
+    QCOMPARE(listed(url), QStringList{listedToday(QStringLiteral("08:00"), QStringLiteral("後で送る"))});
+    QCOMPARE(messagesContaining(window.services, refused), 1);
+}
+
+void SyncWindowTest::commandLineRoundRunsInTheWindow()
+{
+    DavServer server(DavServer::Kind::Radicale);
+    QVERIFY(server.start());
+    QTemporaryDir folder;
+    const QString dir = folder.path();
+    QDir(dir).mkpath(QStringLiteral("user/check"));
+    QDir(dir).mkdir(QStringLiteral("runtime"));
+    QFile::setPermissions(dir + QStringLiteral("/runtime"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QFileInfo built(QStringLiteral(ZZ_PROGRAM));
+    for (const QString& name : {QStringLiteral("zizidoza"), QStringLiteral("zizidoza-sync"), QStringLiteral("zizidoza-calendar")})
+        QVERIFY(QFile::copy(built.dir().filePath(name), dir + QLatin1Char('/') + name));
+    const QString runtime = dir + QStringLiteral("/runtime");
+
+    // The program open on the folder, set up after it started (so that its
+    // own first round, which would ask for the password, does not run).
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start(dir + QStringLiteral("/zizidoza"), QStringList());
+    QVERIFY(program.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        QDir(runtime).entryList({QStringLiteral("zizidoza-*.socket")}, QDir::System | QDir::Files).size() == 1, 10000);
+    const Ran setup = runProcess(dir + QStringLiteral("/zizidoza"),
+                                 {QStringLiteral("--sync-setup"), server.base(), QStringLiteral("--user"), kUser,
+                                  QStringLiteral("--password-stdin")},
+                                 kPassword.toUtf8() + '\n', dir);
+    QVERIFY2(setup.status == 0, qPrintable(setup.out));
+
+    const QString url = server.calendarUrl();
+    QVERIFY(other(url, {QStringLiteral("add"), QStringLiteral("cli@other"), QStringLiteral("20240105T090000"),
+                        QStringLiteral("渡された")})
+                .status == 0);
+    const Ran ran = runProcess(dir + QStringLiteral("/zizidoza"), {QStringLiteral("--sync"), QStringLiteral("--password-stdin")},
+                               kPassword.toUtf8() + '\n', dir);
+    // The window ran the round and wrote the day; the command printed its summary.
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QVERIFY2(ran.out.contains(QStringLiteral("サーバーから取り込んだ予定: 1 件")), qPrintable(ran.out));
+    QCOMPARE(titlesOnDisk(dir, {2024, 1, 5}), QStringList{QStringLiteral("渡された")});
+    QVERIFY(program.state() == QProcess::Running);
+
+    // Again: nothing new, and the password went only through the socket.
+    const Ran again = runProcess(dir + QStringLiteral("/zizidoza"), {QStringLiteral("--sync"), QStringLiteral("--password-stdin")},
+                                 kPassword.toUtf8() + '\n', dir);
+    QVERIFY2(again.status == 0 && again.out.contains(QStringLiteral("変わったところはありませんでした")), qPrintable(again.out));
+    QDirIterator files(dir, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (file.fileName().endsWith(QLatin1String("zizidoza")) || file.fileName().contains(QLatin1String("zizidoza-")) ||
+            !file.open(QIODevice::ReadOnly))
+            continue;
+        QVERIFY2(!file.readAll().contains(kPassword.toUtf8()), qPrintable(file.fileName()));
+    }
+
+    program.terminate();
+    QVERIFY(program.waitForFinished(10000));
+}
+
+// Run for the window, the sync program prints nothing but its messages: here
+// the end of a round that could not start, classified, its summary inside.
+void SyncWindowTest::reportsToTheWindowOnly()
+{
+    const Ran ran = runProcess(QStringLiteral(ZZ_SYNC_PROGRAM),
+                               {m_dir->path(), QStringLiteral("--sync"), QStringLiteral("--report-to-parent")});
+    QCOMPARE(ran.status, 2);
+    SyncReportReader reader;
+    reader.feed(ran.out.toUtf8());
+    const std::optional<SyncReportReader::Message> message = reader.next();
+    QVERIFY2(message && !reader.broken(), qPrintable(ran.out));
+    QCOMPARE(int(message->kind), int(SyncReportReader::Message::Kind::Outcome));
+    QCOMPARE(int(message->end.outcome), int(SyncOutcome::Failed));
+    QCOMPARE(message->end.exitCode, 2);
+    QVERIFY(message->end.summary.contains(QStringLiteral("同期の設定がありません")));
+    QVERIFY(!reader.next());
+    // With an account and no password anywhere: the window is to ask for one.
+    QFile account(m_dir->file(QString::fromLatin1(kSyncAccountFile)));
+    QVERIFY(account.open(QIODevice::WriteOnly));
+    account.write("[account]\nserver=http://127.0.0.1:9\nuser=alice\ncalendar=/alice/c/\n");
+    account.close();
+    const Ran noPassword = runProcess(QStringLiteral(ZZ_SYNC_PROGRAM),
+                                      {m_dir->path(), QStringLiteral("--sync"), QStringLiteral("--report-to-parent")});
+    SyncReportReader second;
+    second.feed(noPassword.out.toUtf8());
+    const std::optional<SyncReportReader::Message> asked = second.next();
+    QVERIFY2(asked && asked->kind == SyncReportReader::Message::Kind::Outcome, qPrintable(noPassword.out));
+    QCOMPARE(int(asked->end.outcome), int(SyncOutcome::NoPassword));
+}
+
+// Without an account the window makes nothing of sync, before or after its
+// first paint, nor when entries change; 「今すぐ同期」 says there is none.
+void SyncWindowTest::nothingWithoutAnAccount()
+{
+    SyncWindow window(m_dir->path());
+    QVERIFY(QTest::qWaitForWindowExposed(window.form.get()));
+    QTest::qWait(200);
+    QVERIFY(!window.form->syncRounds());
+    window.add(QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("手元だけ"));
+    QTest::qWait(500);
+    QVERIFY(!window.form->syncRounds());
+    QVERIFY(window.form->findChildren<QProcess*>().isEmpty());
+    window.form->settingsMenu().syncNow->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(messagesContaining(window.services, QStringLiteral("同期の設定がありません")) == 1, 10000);
+    QVERIFY(window.services.passwordTitles.isEmpty());
+}
+
+QTEST_MAIN(SyncWindowTest)
+#include "tst_syncwindow.moc"
