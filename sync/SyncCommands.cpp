@@ -311,8 +311,11 @@ int runSyncRound(const QString& programDir, const SyncOptions& options, const st
 {
     const std::optional<SyncAccount> account = readSyncAccount(programDir);
     if (!account)
+        // The window's user sets it up from the settings menu, a shell's user with the command.
         return endRound(parent, SyncOutcome::Failed,
-                        QStringLiteral("同期の設定がありません。zizidoza --sync-setup で設定してください。"), kSyncNothingDone);
+                        parent ? QStringLiteral("同期の設定がありません。「設定」の「同期の設定…」で設定してください。")
+                               : QStringLiteral("同期の設定がありません。zizidoza --sync-setup で設定してください。"),
+                        kSyncNothingDone);
     std::optional<QString> secret = password;
     if (!options.passwordFromStdin)
         secret = Keyring::read(programDir, *account);

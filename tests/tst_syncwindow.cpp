@@ -362,7 +362,7 @@ void SyncWindowTest::reportsToTheWindowOnly()
     QCOMPARE(int(message->kind), int(SyncReportReader::Message::Kind::Outcome));
     QCOMPARE(int(message->end.outcome), int(SyncOutcome::Failed));
     QCOMPARE(message->end.exitCode, 2);
-    QVERIFY(message->end.summary.contains(QStringLiteral("同期の設定がありません")));
+    QVERIFY(message->end.summary.contains(QStringLiteral("同期の設定がありません。「設定」の「同期の設定…」")));
     QVERIFY(!reader.next());
     // With an account and no password anywhere: the window is to ask for one.
     QFile account(m_dir->file(QString::fromLatin1(kSyncAccountFile)));
@@ -392,6 +392,8 @@ void SyncWindowTest::nothingWithoutAnAccount()
     QVERIFY(window.form->findChildren<QProcess*>().isEmpty());
     window.form->settingsMenu().syncNow->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(messagesContaining(window.services, QStringLiteral("同期の設定がありません")) == 1, 10000);
+    // The window's user is pointed to the menu item, not to a command.
+    QCOMPARE(messagesContaining(window.services, QStringLiteral("「設定」の「同期の設定…」で設定してください")), 1);
     QVERIFY(window.services.passwordTitles.isEmpty());
 }
 
