@@ -126,7 +126,7 @@ void MonthView::DispCalender(const qint16& Y, const qint16& M)
     for (int i = 0; i < kGridCells; ++i)
         lblDay[i]->setText(captions[i]);
     m_shown = {Y, M};
-    m_entries = monthEntryCounts(m_context.files(), m_context.programDir(), Y, M);
+    m_entries = m_entryCounter.counts(m_context.files(), m_context.programDir(), Y, M);
     showDayFacts();
 }
 
@@ -148,7 +148,7 @@ void MonthView::setShowHolidays(bool shown)
 
 void MonthView::refreshEntryDays()
 {
-    m_entries = monthEntryCounts(m_context.files(), m_context.programDir(), m_shown.year, m_shown.month);
+    m_entries = m_entryCounter.counts(m_context.files(), m_context.programDir(), m_shown.year, m_shown.month);
     showDayFacts();
 }
 
