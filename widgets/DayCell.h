@@ -8,6 +8,8 @@
 
 #include "widgets/ClickLabel.h"
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
 #include <QPaintEvent>
 
@@ -79,12 +81,12 @@ private:
     static constexpr int kDotDiameter = 3;
     static constexpr int kOutlineRows = 2; // the border of the outline `TodayM` over a cell
 
-    // Where the label draws its number: its alignment within the contents.
+    // Where the label draws its number: its alignment within the contents, its
+    // advance wide and the capitals' height tall.
     QRect numberRect() const
     {
-        const QFontMetrics metrics(font());
-        const QRect tight = metrics.boundingRect(text());
-        QRect r(0, 0, metrics.horizontalAdvance(text()), tight.height());
+        const NumberMetrics& metrics = numberMetrics(font());
+        QRect r(0, 0, metrics.advanceOf(text()), metrics.capHeight);
         const QRect area = contentsRect();
         if (alignment() & Qt::AlignRight)
             r.moveRight(area.right());
@@ -92,9 +94,39 @@ private:
             r.moveLeft(area.left() + (area.width() - r.width()) / 2);
         else
             r.moveLeft(area.left());
-        r.moveTop(area.top() + metrics.ascent() - metrics.capHeight());
-        r.setHeight(metrics.capHeight());
+        r.moveTop(area.top() + metrics.ascent - metrics.capHeight);
         return r;
+    }
+
+    // The measures of the numbers in one font, taken once: every cell paints
+    // "1" to "31" in the same font, month after month, and measuring a text
+    // shapes it.
+    struct NumberMetrics {
+        QFont font;
+        int ascent = 0;
+        int capHeight = 0;
+        mutable QHash<QString, int> advances;
+        int advanceOf(const QString& number) const
+        {
+            auto found = advances.constFind(number);
+            if (found == advances.constEnd())
+                found = advances.insert(number, QFontMetrics(font).horizontalAdvance(number));
+            return *found;
+        }
+    };
+    static const NumberMetrics& numberMetrics(const QFont& font)
+    {
+        static NumberMetrics measured;
+        static bool taken = false;
+        if (!taken || !(measured.font == font)) {
+            taken = true;
+            const QFontMetrics metrics(font);
+            measured.font = font;
+            measured.ascent = metrics.ascent();
+            measured.capHeight = metrics.capHeight();
+            measured.advances.clear();
+        }
+        return measured;
     }
 
     bool m_today = false;
