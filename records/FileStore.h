@@ -23,8 +23,9 @@ namespace records {
 // an atomic write renames a new file over the old) and the time of its last
 // change of any kind (st_ctime, which no program can set back). Two stamps of
 // one path that are equal and `identified` name the same content, unless it was
-// changed twice within one tick of the file system's clock: MonthEntries.h
-// trusts a stamp only of a file that had been unchanged for a while.
+// changed twice within one tick of the file system's clock: what is kept
+// against a stamp is to be trusted only for a file that had been unchanged for
+// longer than such a tick when it was read.
 struct FileStamp {
     qint64 size = -1;        // -1: no file
     bool identified = false; // device, inode and changedNs are known
