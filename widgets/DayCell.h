@@ -10,10 +10,12 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <cmath>
 
 class DayCell : public ClickLabel {
     Q_OBJECT
@@ -66,12 +68,20 @@ protected:
             if (m_dot) {
                 // Just under the number, clear of the bottom rows the selected
                 // day's outline covers.
-                p.setPen(Qt::NoPen);
-                p.setBrush(palette().color(QPalette::WindowText));
+                const QColor colour = palette().color(QPalette::WindowText);
                 const qreal r = kDotDiameter / 2.0;
                 const qreal x = std::clamp<qreal>(textRect.center().x() + 0.5, r, width() - r);
                 const qreal y = height() - kOutlineRows - r;
-                p.drawEllipse(QPointF(x, y), r, r);
+                // The dot's box lies on whole pixels: at a whole device pixel
+                // ratio the dot drawn once is the same pixels as drawn here.
+                const qreal ratio = devicePixelRatioF();
+                if (ratio == std::round(ratio)) {
+                    p.drawImage(QPointF(x - r, y - r), dotImage(colour, ratio));
+                } else {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(colour);
+                    p.drawEllipse(QPointF(x, y), r, r);
+                }
             }
         }
         ClickLabel::paintEvent(event);
@@ -80,6 +90,30 @@ protected:
 private:
     static constexpr int kDotDiameter = 3;
     static constexpr int kOutlineRows = 2; // the border of the outline `TodayM` over a cell
+
+    // The entry dot in `colour`, drawn once for each colour and device pixel
+    // ratio as paintEvent draws it: an antialiased disc filling its box.
+    static const QImage& dotImage(const QColor& colour, qreal ratio)
+    {
+        static QHash<quint64, QImage> drawn;
+        const quint64 key = (quint64(colour.rgba()) << 16) | quint64(ratio);
+        auto found = drawn.constFind(key);
+        if (found == drawn.constEnd()) {
+            const int side = static_cast<int>(kDotDiameter * ratio);
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            const qreal r = kDotDiameter / 2.0;
+            p.drawEllipse(QPointF(r, r), r, r);
+            p.end();
+            found = drawn.insert(key, image);
+        }
+        return *found;
+    }
 
     // Where the label draws its number: its alignment within the contents, its
     // advance wide and the capitals' height tall.
