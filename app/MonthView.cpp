@@ -123,10 +123,14 @@ void MonthView::showCaptions()
 void MonthView::DispCalender(const qint16& Y, const qint16& M)
 {
     const MonthCaptions captions = monthCaptions(Y, M);
+    // Every cell is drawn again: as one rectangle, the grid's, so that the
+    // window's background and the cells are drawn clipped to one rectangle
+    // rather than to the 37 of the cells.
+    dayGrid->update();
     for (int i = 0; i < kGridCells; ++i)
         lblDay[i]->setText(captions[i]);
     m_shown = {Y, M};
-    m_entries = monthEntryCounts(m_context.files(), m_context.programDir(), Y, M);
+    m_entries = m_entryCounter.counts(m_context.files(), m_context.programDir(), Y, M);
     showDayFacts();
 }
 
@@ -148,7 +152,7 @@ void MonthView::setShowHolidays(bool shown)
 
 void MonthView::refreshEntryDays()
 {
-    m_entries = monthEntryCounts(m_context.files(), m_context.programDir(), m_shown.year, m_shown.month);
+    m_entries = m_entryCounter.counts(m_context.files(), m_context.programDir(), m_shown.year, m_shown.month);
     showDayFacts();
 }
 

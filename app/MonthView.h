@@ -129,5 +129,6 @@ private:
     QDate m_today;
     bool m_showHolidays = true;
     MonthEntryCounts m_entries{}; // of the displayed month, by day
+    MonthEntryCounter m_entryCounter; // reads only the day files changed since shown
     MonthDayFacts m_facts{};      // of the displayed month, by day
 };

@@ -26,6 +26,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
@@ -73,6 +74,10 @@ struct TravelFixture {
             for (int d : kEmptyVisitedDays)
                 saveDay(harness.files, dir.path(), {month.year(), month.month(), d}, DayRecord());
         }
+        // A running program's days were written long before they are shown
+        // again: wait until their files count as settled, as the window keeps
+        // the counts of settled files only (schedule/MonthEntries.h).
+        QThread::msleep(static_cast<unsigned long>(MonthEntryCounter::kSettledNs / 1'000'000 + 100));
         MainForm& form = harness.load();
         settle();
         qApp->installEventFilter(&counter);
@@ -177,15 +182,22 @@ void monthChange(benchmark::State& state)
 }
 
 // The part of a month change that finds the days with entries, alone: the
-// sizes of the month's day files, and the headings of those that hold some.
+// stamps of the month's day files, and the headings of those that hold some.
+// "kept": the window's counter, which shows the month again and reads none of
+// the files unchanged since; "firstLook": a new counter each time, which reads
+// every day file that holds entries, as the first look at a month does.
 void monthEntryDays(benchmark::State& state)
 {
     TravelFixture& fixture = fixtureFor("monthChange", Ordinary);
     const QDate month = kStart.date();
+    const bool kept = state.range(0);
+    MonthEntryCounter counter;
     int days = 0;
     for (auto _ : state) {
+        if (!kept)
+            counter = MonthEntryCounter();
         const MonthEntryCounts counts =
-            monthEntryCounts(fixture.harness.files, fixture.dir.path(), month.year(), month.month());
+            counter.counts(fixture.harness.files, fixture.dir.path(), month.year(), month.month());
         days = static_cast<int>(std::count_if(counts.begin(), counts.end(), [](int n) { return n > 0; }));
         benchmark::DoNotOptimize(days);
     }
@@ -205,7 +217,7 @@ void shapes(benchmark::internal::Benchmark* b)
 
 BENCHMARK(dayChange)->Apply(shapes);
 BENCHMARK(monthChange)->Apply(shapes);
-BENCHMARK(monthEntryDays)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(monthEntryDays)->ArgName("kept")->Arg(0)->Arg(1)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char* argv[])
 {

@@ -160,6 +160,21 @@ qint64 DiskFileStore::fileSize(const QString& path) const
     return static_cast<qint64>(info.st_size);
 }
 
+// One stat(2) as well.
+FileStamp DiskFileStore::fileStamp(const QString& path) const
+{
+    struct stat info{};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    FileStamp stamp;
+    stamp.size = static_cast<qint64>(info.st_size);
+    stamp.identified = true;
+    stamp.device = static_cast<quint64>(info.st_dev);
+    stamp.inode = static_cast<quint64>(info.st_ino);
+    stamp.changedNs = static_cast<qint64>(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec;
+    return stamp;
+}
+
 bool DiskFileStore::isDirectory(const QString& path) const
 {
     return QFileInfo(path).isDir();

@@ -18,6 +18,24 @@
 
 namespace records {
 
+// What tells one content of a file from another without reading it: its size,
+// and where the file system knows it, the file's identity (device and inode:
+// an atomic write renames a new file over the old) and the time of its last
+// change of any kind (st_ctime, which no program can set back). Two stamps of
+// one path that are equal and `identified` name the same content, unless it was
+// changed twice within one tick of the file system's clock: what is kept
+// against a stamp is to be trusted only for a file that had been unchanged for
+// longer than such a tick when it was read.
+struct FileStamp {
+    qint64 size = -1;        // -1: no file
+    bool identified = false; // device, inode and changedNs are known
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 changedNs = 0; // nanoseconds since the epoch
+    bool exists() const { return size >= 0; }
+    bool operator==(const FileStamp&) const = default;
+};
+
 // One file of a batch: its path and its whole new content.
 struct FileWrite {
     QString path;
@@ -84,6 +102,9 @@ public:
     // The size in bytes of the file at `path` (following links, as exists()
     // does), or -1 when there is none.
     virtual qint64 fileSize(const QString& path) const = 0;
+    // The stamp of the file at `path` (following links), size -1 when there is
+    // none. This default knows only the size: its stamps are never identified.
+    virtual FileStamp fileStamp(const QString& path) const { return {fileSize(path)}; }
     // Makes the directory `path` and those on the way to it that are missing.
     virtual Status makeDirectories(const QString& path) = 0;
     // Whether a new file can be made in `directory`: one is made and removed.
@@ -128,6 +149,7 @@ public:
     bool isDirectory(const QString& path) const override;
     bool isSymbolicLink(const QString& path) const override;
     qint64 fileSize(const QString& path) const override;
+    FileStamp fileStamp(const QString& path) const override;
     Status makeDirectories(const QString& path) override;
     Status probeWritable(const QString& directory) override;
     Status removeFile(const QString& path) override;

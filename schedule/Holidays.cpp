@@ -2,6 +2,9 @@
 
 #include "schedule/SolarLongitude.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
 const QDate kActInForce(1948, 7, 20);
@@ -183,9 +186,8 @@ QString oneOffDayName(QDate date)
     return {};
 }
 
-} // namespace
-
-QString holidayName(QDate date)
+// The rules above for one date.
+QString holidayOfRules(QDate date)
 {
     if (!date.isValid() || date < kActInForce)
         return {};
@@ -194,4 +196,41 @@ QString holidayName(QDate date)
     if (isSubstituteHoliday(date) || isDayBetweenHolidays(date))
         return QStringLiteral("休日");
     return oneOffDayName(date);
+}
+
+// The holidays of the months asked of last, each month computed whole once: a
+// month's grid asks of its 28 to 31 days at every change, back and forth, and
+// the rules for one day look at the days around it.
+struct MonthHolidays {
+    int month = 0; // year * 100 + month; 0 for none
+    quint64 lastUse = 0;
+    std::array<QString, 31> names; // by day of the month, from 0
+};
+
+const QString& keptHolidayName(QDate date)
+{
+    constexpr std::size_t kMonthsKept = 12;
+    thread_local std::array<MonthHolidays, kMonthsKept> months;
+    thread_local quint64 uses = 0;
+    const int key = date.year() * 100 + date.month();
+    auto kept = std::find_if(months.begin(), months.end(), [key](const MonthHolidays& m) { return m.month == key; });
+    if (kept == months.end()) {
+        kept = std::min_element(months.begin(), months.end(), [](const MonthHolidays& a, const MonthHolidays& b) {
+            return a.lastUse < b.lastUse;
+        });
+        kept->month = key;
+        for (int day = 1; day <= date.daysInMonth(); ++day)
+            kept->names[static_cast<std::size_t>(day - 1)] = holidayOfRules(QDate(date.year(), date.month(), day));
+    }
+    kept->lastUse = ++uses;
+    return kept->names[static_cast<std::size_t>(date.day() - 1)];
+}
+
+} // namespace
+
+QString holidayName(QDate date)
+{
+    if (!date.isValid() || date < kActInForce)
+        return {};
+    return keptHolidayName(date);
 }

@@ -18,6 +18,8 @@
 #include <QString>
 
 #include <array>
+#include <functional>
+#include <map>
 
 // 4 x 31 texts, each a 2-byte count and no bytes.
 inline constexpr qint64 kEmptyDayFileSize = 4 * kSlotCount * 2;
@@ -29,4 +31,41 @@ using MonthEntryCounts = std::array<int, 31>;
 // The number of entries of one day, by the rule above.
 int dayEntryCount(const records::FileStore& files, const QString& programDir, DayDate date);
 
+// Every day of a month, each file looked at anew.
 MonthEntryCounts monthEntryCounts(const records::FileStore& files, const QString& programDir, int year, int month);
+
+// The same counts, for a window that shows months again and again: each day's
+// count is kept with the stamp of the file it was read from
+// (records::FileStamp), and a file whose stamp is unchanged is not read again;
+// every name is still looked at, so files written by anyone since, and files
+// added or removed, count at once. A count is kept only when its file's stamp
+// is identified and the file had been unchanged for kSettledNs when it was
+// read: a change after the read then has a later change time, however coarse
+// the file system's clock (FAT's is 2 s). A read that failed is not kept. The
+// counts of the kMonthsKept months shown last are kept.
+class MonthEntryCounter {
+public:
+    static constexpr qint64 kSettledNs = 3'000'000'000;
+    static constexpr int kMonthsKept = 24;
+
+    // `nowNs`: the wall clock, nanoseconds since the epoch (the system's when empty).
+    explicit MonthEntryCounter(std::function<qint64()> nowNs = {});
+
+    // As monthEntryCounts.
+    MonthEntryCounts counts(const records::FileStore& files, const QString& programDir, int year, int month);
+
+private:
+    struct Known {
+        bool kept = false;
+        bool oldForm = false; // read from the old-form name
+        records::FileStamp stamp;
+        int count = 0;
+    };
+    struct Month {
+        std::array<Known, 31> days;
+        quint64 lastUse = 0;
+    };
+    std::function<qint64()> m_nowNs;
+    std::map<int, Month> m_months; // by year * 100 + month
+    quint64 m_uses = 0;
+};

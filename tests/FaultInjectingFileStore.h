@@ -54,6 +54,7 @@ public:
     bool isDirectory(const QString& path) const override { return m_disk.isDirectory(path); }
     bool isSymbolicLink(const QString& path) const override { return m_disk.isSymbolicLink(path); }
     qint64 fileSize(const QString& path) const override { return m_disk.fileSize(path); }
+    records::FileStamp fileStamp(const QString& path) const override { return m_disk.fileStamp(path); }
     records::Status makeDirectories(const QString& path) override { return m_disk.makeDirectories(path); }
     records::Status probeWritable(const QString& directory) override { return m_disk.probeWritable(directory); }
     records::Status removeFile(const QString& path) override { return m_disk.removeFile(path); }

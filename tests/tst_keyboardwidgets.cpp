@@ -23,6 +23,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QTest>
 
 #include <memory>
@@ -165,6 +166,7 @@ private slots:
     void gridIsATable();
     void gridTellsTheFocusedCell();
     void gridOutline();
+    void gridOutlineFollowsTheSelectionOnScreen();
 
     void windowIsAFrame();
     void announcement();
@@ -549,6 +551,43 @@ void TestKeyboardWidgets::gridOutline()
     QCOMPARE(seen.pixelColor(cell.topLeft() - QPoint(2, 2)), bare.pixelColor(cell.topLeft() - QPoint(2, 2)));
     window.grid->setSelectedCell(-1);
     QVERIFY(!window.grid->showsFocusOutline());
+}
+
+// What the window system was given to show, not a fresh rendering: a part the
+// grid failed to draw again would still show its old outline.
+QImage onScreen(QWidget& window)
+{
+    QCoreApplication::processEvents();
+    return window.screen()->grabWindow(window.winId()).toImage();
+}
+
+void TestKeyboardWidgets::gridOutlineFollowsTheSelectionOnScreen()
+{
+    GridWindow window;
+    QVERIFY(showActive(window));
+    window.grid->setFocus(Qt::TabFocusReason);
+    // The outline's dark line left of each cell; the two outlines lie apart.
+    const auto leftOf = [&](int cell) {
+        const QRect r = window.cells[cell]->geometry();
+        return QPoint(r.left() - 4, r.center().y());
+    };
+    const QPoint at5 = leftOf(5);
+    const QPoint at20 = leftOf(20);
+    QTRY_COMPARE(onScreen(window).pixelColor(at5), QColor(0, 0, 0));
+    const QColor bare = onScreen(window).pixelColor(at20);
+    QVERIFY(bare != QColor(0, 0, 0));
+    window.grid->setSelectedCell(20);
+    QImage seen = onScreen(window);
+    QCOMPARE(seen.pixelColor(at20), QColor(0, 0, 0));
+    QCOMPARE(seen.pixelColor(at5), bare);
+    // Without the keyboard's focus the outline goes, and comes with it again.
+    window.other->setFocus(Qt::TabFocusReason);
+    QCOMPARE(onScreen(window).pixelColor(at20), bare);
+    window.grid->setSelectedCell(5);
+    window.grid->setFocus(Qt::BacktabFocusReason);
+    seen = onScreen(window);
+    QCOMPARE(seen.pixelColor(at5), QColor(0, 0, 0));
+    QCOMPARE(seen.pixelColor(at20), bare);
 }
 
 void TestKeyboardWidgets::windowIsAFrame()

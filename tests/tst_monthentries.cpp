@@ -8,6 +8,7 @@
 #include "schedule/EntryEditing.h"
 #include "schedule/MonthEntries.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,13 @@ private slots:
     void unreadableFileCountsNone();
     void countAgreesWithTheDecodedDay();
     void headingsBeyondTheFirstRead();
+    void counterAgreesWithTheFreshCount();
+    void counterKeepsSettledCounts();
+    void counterReadsAChangedFileAgain_data();
+    void counterReadsAChangedFileAgain();
+    void counterReadsARecentFileAgain();
+    void counterKeepsNoFailedRead();
+    void counterKeepsTheLastMonthsOnly();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -170,6 +178,141 @@ void TestMonthEntries::headingsBeyondTheFirstRead()
     QVERIFY(writeBytes(user(QStringLiteral("20270111")),
                        dayBytes({{hour, hour}, {"0", "0"}, {"a", "", "", "b"}})));
     QCOMPARE(dayEntryCount(files, programDir(), DayDate{2027, 1, 11}), 2);
+}
+
+// A clock an hour ahead of the system's: every file on disk has settled.
+static qint64 anHourAhead()
+{
+    return (QDateTime::currentMSecsSinceEpoch() + 3600 * 1000) * qint64(1'000'000);
+}
+
+void TestMonthEntries::counterAgreesWithTheFreshCount()
+{
+    // New-form, old-form (March: every day has one), empty, cut and missing
+    // files; the counter shows the month twice, the second time from what it kept.
+    records::DiskFileStore files;
+    QVERIFY(saveDay(files, programDir(), DayDate{2027, 3, 1}, makeDay({{"9", "0", "a", ""}})));
+    QVERIFY(writeBytes(user(QStringLiteral("202732")), dayBytes({{"9", "9"}, {"0", "0"}, {"old", "x"}})));
+    QVERIFY(writeBytes(user(QStringLiteral("2027315")), dayBytes({{"9"}, {"0"}, {"old"}})));
+    QVERIFY(saveDay(files, programDir(), DayDate{2027, 3, 15}, makeDay({{"9", "0", "a", ""}, {"9", "0", "b", ""}})));
+    QVERIFY(writeBytes(user(QStringLiteral("2027331")), dayBytes({{"9"}, {"0"}, {"last"}})));
+    QVERIFY(saveDay(files, programDir(), DayDate{2027, 3, 20}, DayRecord()));
+    QVERIFY(writeBytes(user(QStringLiteral("20270321")), dayBytes({{"9"}, {"0"}, {"a"}}).left(100)));
+    MonthEntryCounts expected{};
+    expected[0] = 1;
+    expected[1] = 2;
+    expected[14] = 2;
+    expected[30] = 1;
+    QCOMPARE(monthEntryCounts(files, programDir(), 2027, 3), expected);
+    MonthEntryCounter counter(anHourAhead);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 3), expected);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 3), expected);
+    // October to December's days past the ninth have one name only.
+    QVERIFY(writeBytes(user(QStringLiteral("20271011")), dayBytes({{"9"}, {"0"}, {"a"}})));
+    QVERIFY(writeBytes(user(QStringLiteral("2027101")), dayBytes({{"9"}, {"0"}, {"a"}})));
+    MonthEntryCounts october{};
+    october[0] = 1;
+    october[10] = 1;
+    QCOMPARE(counter.counts(files, programDir(), 2027, 10), october);
+    QCOMPARE(monthEntryCounts(files, programDir(), 2027, 10), october);
+}
+
+void TestMonthEntries::counterKeepsSettledCounts()
+{
+    // A kept count is not read again: a read that would now fail is not made.
+    const QString path = user(QStringLiteral("20270106"));
+    QVERIFY(writeBytes(path, dayBytes({{"9"}, {"0"}, {"x"}})));
+    FaultInjectingFileStore files;
+    MonthEntryCounter counter(anHourAhead);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 1);
+    files.failReadsOf(path);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 1);
+    QCOMPARE(monthEntryCounts(files, programDir(), 2027, 1)[5], 0);
+}
+
+void TestMonthEntries::counterReadsAChangedFileAgain_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::newRow("saved again, the same size") << QStringLiteral("save");
+    QTest::newRow("written over in place, another size") << QStringLiteral("in place");
+    QTest::newRow("removed") << QStringLiteral("remove");
+    QTest::newRow("removed, an old-form file left") << QStringLiteral("old form");
+    QTest::newRow("emptied") << QStringLiteral("empty");
+}
+
+void TestMonthEntries::counterReadsAChangedFileAgain()
+{
+    QFETCH(QString, change);
+    records::DiskFileStore files;
+    const DayDate date{2027, 1, 6};
+    QVERIFY(writeBytes(user(QStringLiteral("202716")), dayBytes({{"9"}, {"0"}, {"old"}})));
+    QVERIFY(saveDay(files, programDir(), date, makeDay({{"9", "0", "a", ""}, {"9", "0", "b", ""}})));
+    MonthEntryCounter counter(anHourAhead);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 2);
+    const qint64 sizeBefore = QFileInfo(user(QStringLiteral("20270106"))).size();
+    int expected = 0;
+    if (change == QLatin1String("save")) {
+        // Two entries' texts moved into one: the same bytes in all.
+        QVERIFY(saveDay(files, programDir(), date, makeDay({{"9", "0", "ab", ""}, {"9", "0", "", ""}})));
+        QCOMPARE(QFileInfo(user(QStringLiteral("20270106"))).size(), sizeBefore);
+        expected = 1;
+    } else if (change == QLatin1String("in place")) {
+        QVERIFY(writeBytes(user(QStringLiteral("20270106")), dayBytes({{"9", "9", "9"}, {"0", "0", "0"}, {"a", "b", "c"}})));
+        expected = 3;
+    } else if (change == QLatin1String("remove") || change == QLatin1String("old form")) {
+        if (change == QLatin1String("remove"))
+            QVERIFY(QFile::remove(user(QStringLiteral("202716"))));
+        QVERIFY(QFile::remove(user(QStringLiteral("20270106"))));
+        expected = change == QLatin1String("remove") ? 0 : 1;
+    } else {
+        QVERIFY(saveDay(files, programDir(), date, DayRecord()));
+    }
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], expected);
+    QCOMPARE(monthEntryCounts(files, programDir(), 2027, 1)[5], expected);
+}
+
+void TestMonthEntries::counterReadsARecentFileAgain()
+{
+    // By the system's clock the file was just written: its stamp could stay the
+    // same through a change within the file system's tick, so nothing is kept.
+    const QString path = user(QStringLiteral("20270106"));
+    QVERIFY(writeBytes(path, dayBytes({{"9"}, {"0"}, {"x"}})));
+    FaultInjectingFileStore files;
+    MonthEntryCounter counter;
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 1);
+    files.failReadsOf(path);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 0);
+}
+
+void TestMonthEntries::counterKeepsNoFailedRead()
+{
+    const QString path = user(QStringLiteral("20270106"));
+    QVERIFY(writeBytes(path, dayBytes({{"9"}, {"0"}, {"x"}})));
+    FaultInjectingFileStore files;
+    MonthEntryCounter counter(anHourAhead);
+    files.failReadsOf(path);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 0);
+    files.failReadsOf(std::nullopt);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 1);
+}
+
+void TestMonthEntries::counterKeepsTheLastMonthsOnly()
+{
+    // After kMonthsKept other months the first one is read again.
+    const QString path = user(QStringLiteral("20270106"));
+    QVERIFY(writeBytes(path, dayBytes({{"9"}, {"0"}, {"x"}})));
+    FaultInjectingFileStore files;
+    MonthEntryCounter counter(anHourAhead);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 1);
+    files.failReadsOf(path);
+    const auto showOthers = [&](int n) {
+        for (int i = 1; i <= n; ++i)
+            counter.counts(files, programDir(), 2027 + i / 12, 1 + i % 12);
+    };
+    showOthers(MonthEntryCounter::kMonthsKept - 1);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 1);
+    showOthers(MonthEntryCounter::kMonthsKept);
+    QCOMPARE(counter.counts(files, programDir(), 2027, 1)[5], 0);
 }
 
 QTEST_GUILESS_MAIN(TestMonthEntries)

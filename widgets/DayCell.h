@@ -8,10 +8,14 @@
 
 #include "widgets/ClickLabel.h"
 
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
 #include <QPainter>
 #include <QPaintEvent>
 
 #include <algorithm>
+#include <cmath>
 
 class DayCell : public ClickLabel {
     Q_OBJECT
@@ -64,12 +68,20 @@ protected:
             if (m_dot) {
                 // Just under the number, clear of the bottom rows the selected
                 // day's outline covers.
-                p.setPen(Qt::NoPen);
-                p.setBrush(palette().color(QPalette::WindowText));
+                const QColor colour = palette().color(QPalette::WindowText);
                 const qreal r = kDotDiameter / 2.0;
                 const qreal x = std::clamp<qreal>(textRect.center().x() + 0.5, r, width() - r);
                 const qreal y = height() - kOutlineRows - r;
-                p.drawEllipse(QPointF(x, y), r, r);
+                // The dot's box lies on whole pixels: at a whole device pixel
+                // ratio the dot drawn once is the same pixels as drawn here.
+                const qreal ratio = devicePixelRatioF();
+                if (ratio == std::round(ratio)) {
+                    p.drawImage(QPointF(x - r, y - r), dotImage(colour, ratio));
+                } else {
+                    p.setPen(Qt::NoPen);
+                    p.setBrush(colour);
+                    p.drawEllipse(QPointF(x, y), r, r);
+                }
             }
         }
         ClickLabel::paintEvent(event);
@@ -79,12 +91,36 @@ private:
     static constexpr int kDotDiameter = 3;
     static constexpr int kOutlineRows = 2; // the border of the outline `TodayM` over a cell
 
-    // Where the label draws its number: its alignment within the contents.
+    // The entry dot in `colour`, drawn once for each colour and device pixel
+    // ratio as paintEvent draws it: an antialiased disc filling its box.
+    static const QImage& dotImage(const QColor& colour, qreal ratio)
+    {
+        static QHash<quint64, QImage> drawn;
+        const quint64 key = (quint64(colour.rgba()) << 16) | quint64(ratio);
+        auto found = drawn.constFind(key);
+        if (found == drawn.constEnd()) {
+            const int side = static_cast<int>(kDotDiameter * ratio);
+            QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing);
+            p.setPen(Qt::NoPen);
+            p.setBrush(colour);
+            const qreal r = kDotDiameter / 2.0;
+            p.drawEllipse(QPointF(r, r), r, r);
+            p.end();
+            found = drawn.insert(key, image);
+        }
+        return *found;
+    }
+
+    // Where the label draws its number: its alignment within the contents, its
+    // advance wide and the capitals' height tall.
     QRect numberRect() const
     {
-        const QFontMetrics metrics(font());
-        const QRect tight = metrics.boundingRect(text());
-        QRect r(0, 0, metrics.horizontalAdvance(text()), tight.height());
+        const NumberMetrics& metrics = numberMetrics(font());
+        QRect r(0, 0, metrics.advanceOf(text()), metrics.capHeight);
         const QRect area = contentsRect();
         if (alignment() & Qt::AlignRight)
             r.moveRight(area.right());
@@ -92,9 +128,39 @@ private:
             r.moveLeft(area.left() + (area.width() - r.width()) / 2);
         else
             r.moveLeft(area.left());
-        r.moveTop(area.top() + metrics.ascent() - metrics.capHeight());
-        r.setHeight(metrics.capHeight());
+        r.moveTop(area.top() + metrics.ascent - metrics.capHeight);
         return r;
+    }
+
+    // The measures of the numbers in one font, taken once: every cell paints
+    // "1" to "31" in the same font, month after month, and measuring a text
+    // shapes it.
+    struct NumberMetrics {
+        QFont font;
+        int ascent = 0;
+        int capHeight = 0;
+        mutable QHash<QString, int> advances;
+        int advanceOf(const QString& number) const
+        {
+            auto found = advances.constFind(number);
+            if (found == advances.constEnd())
+                found = advances.insert(number, QFontMetrics(font).horizontalAdvance(number));
+            return *found;
+        }
+    };
+    static const NumberMetrics& numberMetrics(const QFont& font)
+    {
+        static NumberMetrics measured;
+        static bool taken = false;
+        if (!taken || !(measured.font == font)) {
+            taken = true;
+            const QFontMetrics metrics(font);
+            measured.font = font;
+            measured.ascent = metrics.ascent();
+            measured.capHeight = metrics.capHeight();
+            measured.advances.clear();
+        }
+        return measured;
     }
 
     bool m_today = false;

@@ -217,16 +217,33 @@ DayGrid::DayGrid(const QList<QLabel*>& cells, QWidget* parent) : QWidget(parent)
     raise();
 }
 
+// The grid draws nothing but the focus outline: only where an outline was or
+// comes is anything drawn again, so that the cells below, which the grid
+// covers, are not all repainted at each day change.
 void DayGrid::setSelectedCell(int cell)
 {
     const int selected = cell >= 0 && cell < kCells ? cell : -1;
     const bool changed = selected != m_selected;
-    if (changed)
-        m_told.clear();
+    if (!changed)
+        return;
+    m_told.clear();
+    const bool outlined = showsFocusOutline();
+    const QRect before = outlineRect(m_selected);
     m_selected = selected;
-    update();
-    if (changed && hasFocus())
+    if (outlined)
+        update(before);
+    if (showsFocusOutline())
+        update(outlineRect(m_selected));
+    if (hasFocus())
         tellFocusedCell();
+}
+
+QRect DayGrid::outlineRect(int cell) const
+{
+    if (cell < 0 || cell >= kCells)
+        return {};
+    const int around = kOutlineOutside + 2 * focusoutline::kLine;
+    return cellRect(cell).adjusted(-around, -around, around, around);
 }
 
 QString DayGrid::cellName(int cell) const
@@ -320,6 +337,5 @@ void DayGrid::paintEvent(QPaintEvent*)
     if (!showsFocusOutline())
         return;
     QPainter painter(this);
-    const int around = kOutlineOutside + 2 * focusoutline::kLine;
-    focusoutline::draw(painter, cellRect(m_selected).adjusted(-around, -around, around, around));
+    focusoutline::draw(painter, outlineRect(m_selected));
 }

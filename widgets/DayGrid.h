@@ -71,6 +71,7 @@ private:
     friend class DayGridAccessible;
     void tellFocusedCell();
     void tellOfCell(int cell, QAccessible::Event what);
+    QRect outlineRect(int cell) const; // the focus outline around `cell`; empty for none
 
     QList<QLabel*> m_cells;
     KeyHandler m_keyHandler;
