@@ -131,6 +131,29 @@ public:
         QSqlDatabase::removeDatabase(name);
         return n;
     }
+    // The summaries of the server copies kept in the sync state's trash, sorted.
+    QStringList trashed() const
+    {
+        const QString name = QUuid::createUuid().toString();
+        QStringList summaries;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_dir.filePath(QStringLiteral("sync.sqlite")));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("SELECT body FROM trash")))
+                    while (q.next())
+                        for (const QByteArray& line : q.value(0).toByteArray().split('\n'))
+                            if (line.startsWith("SUMMARY:"))
+                                summaries << QString::fromUtf8(line.mid(8).trimmed());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        summaries.sort();
+        return summaries;
+    }
     void setToken(const QString& token) const
     {
         const QString name = QUuid::createUuid().toString();
@@ -231,12 +254,15 @@ void SyncServersTest::roundsBothWays()
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(listed(url), (QStringList{"2024-01-05 09:00 Y2", "2024-01-05 12:30 W", "2024-01-07 V"}));
     QCOMPARE(here.all(), (QStringList{"5 W", "5 Y2", "7 V"}));
+    // The server's copy of what sync deleted there is kept in the sync state.
+    QCOMPARE(here.trashed(), QStringList{"Z"});
 
     // Delete-all here (an empty day file) and there.
     here.write(5, {});
     ran = here.sync();
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(listed(url), QStringList{"2024-01-07 V"});
+    QCOMPARE(here.trashed(), (QStringList{"W", "Y2", "Z"}));
     QVERIFY(other(url, {"delete", "V"}).status == 0);
     ran = here.sync(QStringList{QStringLiteral("--allow-deletions")}); // the calendar is emptied
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
