@@ -676,6 +676,22 @@ void SyncServersTest::guardStopsMassDeletion()
     ran = here.sync({QStringLiteral("--allow-deletions")});
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(here.all(), QStringList{"8 G8"});
+
+    // The same the other way: most entries deleted here, the server's events stay until allowed.
+    for (int day = 10; day <= 17; ++day)
+        here.write(day, {{"9", "0", QStringLiteral("H%1").arg(day), ""}});
+    QCOMPARE(here.sync().status, 0);
+    for (int day = 10; day <= 16; ++day)
+        here.write(day, {});
+    ran = here.sync();
+    QCOMPARE(ran.status, 2);
+    QVERIFY2(ran.out.contains(QStringLiteral("--allow-deletions")), qPrintable(ran.out));
+    QCOMPARE(listed(server.calendarUrl()).size(), 9);
+    QCOMPARE(here.sync().status, 2);
+    ran = here.sync({QStringLiteral("--allow-deletions")});
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QCOMPARE(listed(server.calendarUrl()), (QStringList{"2024-01-08 09:00 G8", "2024-01-17 09:00 H17"}));
+    QCOMPARE(here.all(), (QStringList{"8 G8", "17 H17"}));
 }
 
 void SyncServersTest::loginAndCalendarFailures()
