@@ -250,6 +250,7 @@ private:
             }
             if (::poll(fds.data(), fds.size(), 100) <= 0)
                 continue;
+            const size_t polled = m_pairs.size(); // those in `fds`
             if (fds[0].revents & POLLIN) {
                 Pair pair;
                 pair.client = ::accept(m_listen, nullptr, nullptr);
@@ -266,6 +267,10 @@ private:
             std::vector<Pair> kept;
             for (size_t i = 0; i < m_pairs.size(); ++i) {
                 Pair pair = m_pairs[i];
+                if (i >= polled) { // accepted just now: polled next time
+                    kept.push_back(pair);
+                    continue;
+                }
                 bool open = true;
                 if (fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
                     const ssize_t n = ::recv(pair.client, buffer, sizeof buffer, 0);
