@@ -863,6 +863,17 @@ void SyncServersTest::discoveryListsCalendars()
              1);
     // Discovery writes nothing.
     QCOMPARE(bytesOf(here.path() + QStringLiteral("/sync.ini")), account);
+    // --calendar names a calendar by the last segment of its address too: found, not made again.
+    const auto home = std::find_if(found.calendars.begin(), found.calendars.end(),
+                                   [](const SyncAnswerCalendar& c) { return c.name == QStringLiteral("家"); });
+    const QString segment = home->path.section(QLatin1Char('/'), -2, -2);
+    QVERIFY2(!segment.isEmpty() && segment != QStringLiteral("家"), qPrintable(home->path));
+    Folder another;
+    const Ran chosen = another.setUp(server, {"--calendar", segment});
+    QVERIFY2(chosen.status == 0 && !chosen.out.contains(QStringLiteral("作りました")), qPrintable(chosen.out));
+    QVERIFY2(bytesOf(another.path() + QStringLiteral("/sync.ini")).contains(home->path.toUtf8()),
+             bytesOf(another.path() + QStringLiteral("/sync.ini")).constData());
+    QCOMPARE(here.discover(server.base() + QStringLiteral("/alice/")).calendars.size(), size_t(2));
 
     found = here.discover(server.base(), {}, QStringLiteral("wrong"));
     QCOMPARE(int(found.kind), int(SyncAnswerKind::Login));
