@@ -415,6 +415,16 @@ void SyncServersTest::roundsBothWays()
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(listed(url), QStringList{"2024-01-09 08:00 K"});
     QVERIFY(!QFile::exists(dayFilePathForReading(records::DiskFileStore(), here.path(), {2024, 1, 9})));
+
+    // Changed here, deleted there: the change stays, on both sides.
+    here.write(11, {{"8", "0", "L", ""}});
+    QCOMPARE(here.sync().status, 0);
+    here.write(11, {{"8", "0", "L2", ""}});
+    QVERIFY(other(url, {"delete", "L"}).status == 0);
+    ran = here.sync();
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QCOMPARE(here.titles(11), QStringList{"L2"});
+    QCOMPARE(listed(url), (QStringList{"2024-01-09 08:00 K", "2024-01-11 08:00 L2"}));
 }
 
 void SyncServersTest::twoFoldersOneCalendar_data()
