@@ -49,6 +49,13 @@ ServerStatus status(ServerOutcome outcome, const QString& message, int retryAfte
     return {outcome, message, retryAfter};
 }
 
+// A 207 whose body is no whole multistatus document (cut off, or not XML):
+// nothing of it is taken, and the round is tried again later.
+ServerStatus unreadable()
+{
+    return status(ServerOutcome::Passing, QStringLiteral("サーバーの答えを読み取れませんでした（途中で切れています）"));
+}
+
 bool isRedirect(int code)
 {
     return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
@@ -129,11 +136,19 @@ HttpAnswer DavClient::sendOnce(const QByteArray& method, const QUrl& url, const 
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     answer.body = reply->readAll();
     answer.headers = reply->rawHeaderPairs();
+    // An answer whose status line came but whose body was cut off (the server
+    // gone, the connection closed, a timeout) is no answer: its part would
+    // read as a shorter listing or fewer events. HTTP error statuses have
+    // error codes of their own (200 and up, 400 for a 400) and stay answers.
+    const QNetworkReply::NetworkError error = reply->error();
+    const bool cutShort = error != QNetworkReply::NoError &&
+                          (error < QNetworkReply::ContentAccessDenied || (answer.status >= 200 && answer.status < 300));
     if (!shown.isEmpty()) {
         answer.status = 0;
         answer.certificate = shown;
         answer.failure = status(ServerOutcome::Certificate, QStringLiteral("SHA-256 %1").arg(shown));
-    } else if (answer.status == 0) {
+    } else if (answer.status == 0 || cutShort) {
+        answer.status = 0;
         answer.failure = status(ServerOutcome::Passing, reply->errorString());
     }
     reply->deleteLater();
@@ -225,6 +240,10 @@ Listing DavClient::changesSince(const QString& token)
             return listing;
         }
         const Multistatus result = readMultistatus(answer.body, urlOf(m_collection));
+        if (!result.read) {
+            listing.status = unreadable();
+            return listing;
+        }
         bool truncated = false;
         for (const DavMember& member : result.members) {
             if (member.path == m_collection || member.path + QLatin1Char('/') == m_collection) {
@@ -255,7 +274,12 @@ Listing DavClient::propfindListing()
         listing.status = statusOf(answer, true);
         return listing;
     }
-    for (const DavMember& member : readMultistatus(answer.body, urlOf(m_collection)).members)
+    const Multistatus result = readMultistatus(answer.body, urlOf(m_collection));
+    if (!result.read) {
+        listing.status = unreadable();
+        return listing;
+    }
+    for (const DavMember& member : result.members)
         if (member.path != m_collection && !member.path.endsWith(QLatin1Char('/')) && !member.etag.isEmpty())
             listing.members.push_back({member.path, member.etag, false});
     return listing;
@@ -269,7 +293,12 @@ Fetched DavClient::fetch(const QStringList& hrefs, bool all)
             fetched.status = statusOf(answer, true);
             return false;
         }
-        for (const DavMember& member : readMultistatus(answer.body, urlOf(m_collection)).members)
+        const Multistatus result = readMultistatus(answer.body, urlOf(m_collection));
+        if (!result.read) {
+            fetched.status = unreadable();
+            return false;
+        }
+        for (const DavMember& member : result.members)
             if (!member.calendarData.isEmpty())
                 fetched.bodies[member.path] = {member.etag, member.calendarData};
         return true;

@@ -315,9 +315,12 @@ private:
                 m_failedDays.insert(del.entry.date);
                 continue;
             }
+            // The copy is kept before the DELETE goes out, so that a round
+            // killed between the two has not lost it; a DELETE refused leaves
+            // a copy of an event still there, which costs nothing.
+            m_store.keep(del.href, del.body, QDateTime::currentDateTimeUtc());
             const ServerStatus status = m_server.remove(del.href, del.etag);
             if (status.ok() || status.outcome == ServerOutcome::NotFound) {
-                m_store.keep(del.href, del.body, QDateTime::currentDateTimeUtc());
                 MemoryChange change;
                 change.dropEvents << del.href;
                 m_store.apply(change);

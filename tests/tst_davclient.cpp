@@ -1,7 +1,8 @@
 // The CalDAV client against a small HTTP server in this process, for answers
 // neither Radicale nor Xandikos gives on demand: 503 with Retry-After, a
 // sync-collection cut short (507), a PUT answered 207 around a 412, a token
-// answered 500, and for the addresses it never sends a password to.
+// answered 500, an answer cut off part-way, and for the addresses it never
+// sends a password to.
 
 #include "sync/DavClient.h"
 
@@ -19,6 +20,7 @@ struct Answer {
     int status = 200;
     QByteArray headers; // "Name: value\r\n" lines
     QByteArray body;
+    qsizetype cutAt = -1; // when not -1: only this much of the body is sent before the connection closes
 };
 
 struct Seen {
@@ -66,7 +68,7 @@ private:
             answers.pop_front();
         socket->write("HTTP/1.1 " + QByteArray::number(answer.status) + " X\r\n" + answer.headers +
                       "Content-Length: " + QByteArray::number(answer.body.size()) + "\r\nConnection: close\r\n\r\n" +
-                      answer.body);
+                      (answer.cutAt < 0 ? answer.body : answer.body.left(answer.cutAt)));
         socket->disconnectFromHost();
     }
 
@@ -104,6 +106,8 @@ private slots:
     void shortRetryAfterIsWaitedFor();
     void longRetryAfterIsReported();
     void truncatedListingIsFollowed();
+    void answerCutOffIsNoAnswer_data();
+    void answerCutOffIsNoAnswer();
     void removedMembersAndTokens_data();
     void removedMembersAndTokens();
     void putCountsByInnerStatus_data();
@@ -156,6 +160,59 @@ void DavClientTest::truncatedListingIsFollowed()
     QCOMPARE(listing.members.size(), size_t(2));
     QCOMPARE(listing.token, QStringLiteral("t2"));
     QVERIFY(stub.seen[1].body.contains("<d:sync-token>t1</d:sync-token>"));
+}
+
+void DavClientTest::answerCutOffIsNoAnswer_data()
+{
+    QTest::addColumn<bool>("download"); // a full download, else a full listing
+    QTest::addColumn<bool>("closed");   // the connection closed before the body's length, else a whole body that is no whole document
+    QTest::newRow("listing, connection closed") << false << true;
+    QTest::newRow("listing, document cut off") << false << false;
+    QTest::newRow("download, connection closed") << true << true;
+    QTest::newRow("download, document cut off") << true << false;
+}
+
+// Part of a multistatus reads as a shorter one: a listing of fewer members
+// (those not listed taken as gone), fewer events. Nothing of it is taken.
+void DavClientTest::answerCutOffIsNoAnswer()
+{
+    QFETCH(bool, download);
+    QFETCH(bool, closed);
+    QByteArray responses;
+    for (int i = 0; i < 40; ++i) {
+        const QByteArray href = "/cal/e" + QByteArray::number(i) + ".ics";
+        responses += download ? "<d:response><d:href>" + href +
+                                    "</d:href><d:propstat><d:prop><d:getetag>\"1\"</d:getetag><c:calendar-data>"
+                                    "BEGIN:VCALENDAR\r\nEND:VCALENDAR\r\n</c:calendar-data></d:prop>"
+                                    "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>"
+                              : member(href, "\"1\"");
+    }
+    QByteArray whole = multistatus(responses);
+    if (download)
+        whole.replace("xmlns:d=\"DAV:\"", "xmlns:d=\"DAV:\" xmlns:c=\"urn:ietf:params:xml:ns:caldav\"");
+    Answer answer = kXml;
+    answer.body = closed ? whole : whole.left(whole.size() / 2);
+    answer.cutAt = closed ? whole.size() / 2 : -1;
+    StubServer stub;
+    stub.answers = {answer};
+    const auto client = clientOf(stub.url());
+    if (download) {
+        const Fetched fetched = client->fetch({}, true);
+        QCOMPARE(int(fetched.status.outcome), int(ServerOutcome::Passing));
+        QVERIFY(fetched.bodies.empty());
+    } else {
+        const Listing listing = client->changesSince(QString());
+        QCOMPARE(int(listing.status.outcome), int(ServerOutcome::Passing));
+        QVERIFY(listing.members.empty());
+    }
+    // Whole, the same answer is read in full.
+    Answer full = kXml;
+    full.body = whole;
+    stub.answers = {full};
+    if (download)
+        QCOMPARE(client->fetch({}, true).bodies.size(), size_t(40));
+    else
+        QCOMPARE(client->changesSince(QString()).members.size(), size_t(40));
 }
 
 void DavClientTest::removedMembersAndTokens_data()

@@ -75,6 +75,7 @@ private slots:
     void uploadFindsItsNameTaken_data();
     void uploadFindsItsNameTaken();
     void deleteFindsTheEventChanged();
+    void serverCopyKeptBeforeItsDelete();
     void serverGoneMidUpload_data();
     void serverGoneMidUpload();
     void serverGoneMidDownload();
@@ -151,6 +152,28 @@ void SyncRoundTest::deleteFindsTheEventChanged()
         QCOMPARE(here.titles(5), QStringList{"A2"});
         QCOMPARE(serverTitles(server), QStringList{"5 A2"});
     }
+}
+
+// The server's copy of an event deleted there is in the sync state before the
+// DELETE is sent: a round killed just after the server deleted it has kept it.
+void SyncRoundTest::serverCopyKeptBeforeItsDelete()
+{
+    Folder here;
+    FakeCalendarServer server;
+    here.write(5, {{"9", "0", "A", ""}});
+    QCOMPARE(here.round(server).exitCode(), 0);
+    here.write(5, {});
+    int keptWhenSent = -1;
+    server.fault = [&](const QString& method, const QString&) -> std::optional<ServerStatus> {
+        if (method == QLatin1String("DELETE"))
+            keptWhenSent = here.store.trashCount();
+        return std::nullopt;
+    };
+    const RoundSummary summary = here.round(server);
+    QVERIFY2(summary.exitCode() == 0 && summary.deletedThere == 1, qPrintable(summary.text()));
+    QVERIFY(server.events.empty());
+    QCOMPARE(keptWhenSent, 1);
+    QCOMPARE(here.store.trashCount(), 1); // once
 }
 
 void SyncRoundTest::serverGoneMidUpload_data()

@@ -23,11 +23,20 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QUrl>
 #include <QUuid>
 
+#include <atomic>
 #include <memory>
+#include <thread>
+#include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -131,6 +140,29 @@ public:
         QSqlDatabase::removeDatabase(name);
         return n;
     }
+    // The summaries of the server copies kept in the sync state's trash, sorted.
+    QStringList trashed() const
+    {
+        const QString name = QUuid::createUuid().toString();
+        QStringList summaries;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(m_dir.filePath(QStringLiteral("sync.sqlite")));
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=2000"));
+            if (db.open()) {
+                QSqlQuery q(db);
+                if (q.exec(QStringLiteral("SELECT body FROM trash")))
+                    while (q.next())
+                        for (const QByteArray& line : q.value(0).toByteArray().split('\n'))
+                            if (line.startsWith("SUMMARY:"))
+                                summaries << QString::fromUtf8(line.mid(8).trimmed());
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        summaries.sort();
+        return summaries;
+    }
     void setToken(const QString& token) const
     {
         const QString name = QUuid::createUuid().toString();
@@ -149,6 +181,134 @@ public:
 
 private:
     QTemporaryDir m_dir;
+};
+
+// A TCP relay on 127.0.0.1 in front of a server's port: what passes is the
+// server's own, except that the first answer to a request for event bodies
+// (one asking for calendar-data) is cut off after `cutAfter` of its bytes
+// (compressed or not, as the server sent them), both connections
+// closed, as when the server is killed while it sends. After that it relays
+// everything. Its thread ends with it.
+class CuttingRelay {
+public:
+    CuttingRelay(int upstreamPort, int cutAfter) : m_upstream(upstreamPort), m_cutAfter(cutAfter)
+    {
+        m_listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in at{};
+        at.sin_family = AF_INET;
+        at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof at;
+        if (::bind(m_listen, reinterpret_cast<sockaddr*>(&at), size) != 0 || ::listen(m_listen, 16) != 0 ||
+            ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&at), &size) != 0)
+            return;
+        m_port = ntohs(at.sin_port);
+        m_thread = std::thread([this] { relay(); });
+    }
+    ~CuttingRelay()
+    {
+        m_stop = true;
+        if (m_thread.joinable())
+            m_thread.join();
+        for (const Pair& pair : m_pairs)
+            closePair(pair);
+        ::close(m_listen);
+    }
+    int port() const { return m_port; }
+    bool cut() const { return m_cut; }
+
+private:
+    struct Pair {
+        int client = -1;
+        int server = -1;
+        qint64 answered = 0; // bytes of the answer to the last request
+        bool events = false; // that request asked for event bodies
+    };
+    static void closePair(const Pair& pair)
+    {
+        ::close(pair.client);
+        ::close(pair.server);
+    }
+    static bool sendAll(int fd, const char* data, ssize_t size)
+    {
+        while (size > 0) {
+            const ssize_t sent = ::send(fd, data, size_t(size), MSG_NOSIGNAL);
+            if (sent <= 0)
+                return false;
+            data += sent;
+            size -= sent;
+        }
+        return true;
+    }
+    void relay()
+    {
+        char buffer[1024];
+        while (!m_stop) {
+            std::vector<pollfd> fds{{m_listen, POLLIN, 0}};
+            for (const Pair& pair : m_pairs) {
+                fds.push_back({pair.client, POLLIN, 0});
+                fds.push_back({pair.server, POLLIN, 0});
+            }
+            if (::poll(fds.data(), fds.size(), 100) <= 0)
+                continue;
+            const size_t polled = m_pairs.size(); // those in `fds`
+            if (fds[0].revents & POLLIN) {
+                Pair pair;
+                pair.client = ::accept(m_listen, nullptr, nullptr);
+                pair.server = ::socket(AF_INET, SOCK_STREAM, 0);
+                sockaddr_in at{};
+                at.sin_family = AF_INET;
+                at.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                at.sin_port = htons(quint16(m_upstream));
+                if (::connect(pair.server, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0)
+                    m_pairs.push_back(pair);
+                else
+                    closePair(pair);
+            }
+            std::vector<Pair> kept;
+            for (size_t i = 0; i < m_pairs.size(); ++i) {
+                Pair pair = m_pairs[i];
+                if (i >= polled) { // accepted just now: polled next time
+                    kept.push_back(pair);
+                    continue;
+                }
+                bool open = true;
+                if (fds[1 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR)) {
+                    const ssize_t n = ::recv(pair.client, buffer, sizeof buffer, 0);
+                    open = n > 0 && sendAll(pair.server, buffer, n);
+                    const QByteArray sent = QByteArray::fromRawData(buffer, int(std::max<ssize_t>(n, 0)));
+                    pair.answered = 0; // a request, or a part of one
+                    if (sent.contains("calendar-data"))
+                        pair.events = true;
+                    else if (sent.contains(" HTTP/1.1\r\n"))
+                        pair.events = false; // another request
+
+                }
+                if (open && (fds[2 + 2 * i].revents & (POLLIN | POLLHUP | POLLERR))) {
+                    const ssize_t n = ::recv(pair.server, buffer, sizeof buffer, 0);
+                    open = n > 0 && sendAll(pair.client, buffer, n);
+                    pair.answered += std::max<ssize_t>(n, 0);
+                    if (open && !m_cut && pair.events && pair.answered >= m_cutAfter) {
+                        m_cut = true;
+                        open = false;
+                    }
+                }
+                if (open)
+                    kept.push_back(pair);
+                else
+                    closePair(pair);
+            }
+            m_pairs = kept;
+        }
+    }
+
+    int m_upstream;
+    qint64 m_cutAfter;
+    int m_listen = -1;
+    int m_port = 0;
+    std::vector<Pair> m_pairs;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_cut{false};
+    std::thread m_thread;
 };
 
 // The second client: python3-caldav on the calendar at `url`.
@@ -176,6 +336,8 @@ private slots:
     void twoFoldersOneCalendar();
     void serverKilledMidUpload();
     void programKilledMidUpload();
+    void serverCutOffMidDownload_data();
+    void serverCutOffMidDownload();
     void changedThereAfterTheListing_data();
     void changedThereAfterTheListing();
     void refusedTokenFallsBack_data();
@@ -231,12 +393,15 @@ void SyncServersTest::roundsBothWays()
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(listed(url), (QStringList{"2024-01-05 09:00 Y2", "2024-01-05 12:30 W", "2024-01-07 V"}));
     QCOMPARE(here.all(), (QStringList{"5 W", "5 Y2", "7 V"}));
+    // The server's copy of what sync deleted there is kept in the sync state.
+    QCOMPARE(here.trashed(), QStringList{"Z"});
 
     // Delete-all here (an empty day file) and there.
     here.write(5, {});
     ran = here.sync();
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(listed(url), QStringList{"2024-01-07 V"});
+    QCOMPARE(here.trashed(), (QStringList{"W", "Y2", "Z"}));
     QVERIFY(other(url, {"delete", "V"}).status == 0);
     ran = here.sync(QStringList{QStringLiteral("--allow-deletions")}); // the calendar is emptied
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
@@ -250,6 +415,16 @@ void SyncServersTest::roundsBothWays()
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(listed(url), QStringList{"2024-01-09 08:00 K"});
     QVERIFY(!QFile::exists(dayFilePathForReading(records::DiskFileStore(), here.path(), {2024, 1, 9})));
+
+    // Changed here, deleted there: the change stays, on both sides.
+    here.write(11, {{"8", "0", "L", ""}});
+    QCOMPARE(here.sync().status, 0);
+    here.write(11, {{"8", "0", "L2", ""}});
+    QVERIFY(other(url, {"delete", "L"}).status == 0);
+    ran = here.sync();
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QCOMPARE(here.titles(11), QStringList{"L2"});
+    QCOMPARE(listed(url), (QStringList{"2024-01-09 08:00 K", "2024-01-11 08:00 L2"}));
 }
 
 void SyncServersTest::twoFoldersOneCalendar_data()
@@ -349,6 +524,53 @@ void SyncServersTest::serverKilledMidUpload()
     want.sort();
     QCOMPARE(got, want);
     QCOMPARE(listed(server.calendarUrl()).size(), days * perDay);
+}
+
+void SyncServersTest::serverCutOffMidDownload_data()
+{
+    roundsBothWays_data();
+}
+
+// A folder's first round reaches the server through a relay that cuts the
+// answer carrying the events off part-way: the round fails, and the next one,
+// the answer whole, completes with every entry once on both sides.
+void SyncServersTest::serverCutOffMidDownload()
+{
+    QFETCH(int, kind);
+    DavServer server(static_cast<DavServer::Kind>(kind));
+    QVERIFY(server.start());
+    Folder here;
+    QCOMPARE(here.setUp(server).status, 0);
+    const int days = 6, perDay = 10;
+    here.fill(days, perDay, QStringLiteral("15"), QStringLiteral("D"));
+    QCOMPARE(here.sync().status, 0);
+
+    const int serverPort = QUrl(server.base()).port();
+    CuttingRelay relay(serverPort, 1000);
+    QVERIFY(relay.port() > 0);
+    Folder there;
+    Ran ran = there.run({"--sync-setup", QStringLiteral("http://127.0.0.1:%1").arg(relay.port()), "--user", kUser,
+                         "--password-stdin"});
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    there.write(2, {{"8", "15", "D2-0", ""}, {"23", "0", "そこだけ", ""}}); // one the same, one its own
+    ran = there.sync();
+    QVERIFY(relay.cut());
+    QVERIFY2(ran.status == 2, qPrintable(ran.out)); // nothing done: the download did not complete
+    QCOMPARE(there.all(), (QStringList{"2 D2-0", "2 そこだけ"}));
+    QCOMPARE(listed(server.calendarUrl()).size(), days * perDay);
+
+    ran = there.sync();
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QCOMPARE(here.sync().status, 0);
+    QStringList got = there.all(), want = here.all();
+    got.sort();
+    want.sort();
+    QCOMPARE(got.size(), days * perDay + 1);
+    QCOMPARE(got, want);
+    QCOMPARE(QSet<QString>(got.begin(), got.end()).size(), got.size());
+    const QStringList events = listed(server.calendarUrl());
+    QCOMPARE(events.size(), days * perDay + 1);
+    QCOMPARE(QSet<QString>(events.begin(), events.end()).size(), events.size());
 }
 
 void SyncServersTest::changedThereAfterTheListing_data()
@@ -469,6 +691,22 @@ void SyncServersTest::guardStopsMassDeletion()
     ran = here.sync({QStringLiteral("--allow-deletions")});
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(here.all(), QStringList{"8 G8"});
+
+    // The same the other way: most entries deleted here, the server's events stay until allowed.
+    for (int day = 10; day <= 17; ++day)
+        here.write(day, {{"9", "0", QStringLiteral("H%1").arg(day), ""}});
+    QCOMPARE(here.sync().status, 0);
+    for (int day = 10; day <= 16; ++day)
+        here.write(day, {});
+    ran = here.sync();
+    QCOMPARE(ran.status, 2);
+    QVERIFY2(ran.out.contains(QStringLiteral("--allow-deletions")), qPrintable(ran.out));
+    QCOMPARE(listed(server.calendarUrl()).size(), 9);
+    QCOMPARE(here.sync().status, 2);
+    ran = here.sync({QStringLiteral("--allow-deletions")});
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QCOMPARE(listed(server.calendarUrl()), (QStringList{"2024-01-08 09:00 G8", "2024-01-17 09:00 H17"}));
+    QCOMPARE(here.all(), (QStringList{"8 G8", "17 H17"}));
 }
 
 void SyncServersTest::loginAndCalendarFailures()
@@ -635,6 +873,17 @@ void SyncServersTest::discoveryListsCalendars()
              1);
     // Discovery writes nothing.
     QCOMPARE(bytesOf(here.path() + QStringLiteral("/sync.ini")), account);
+    // --calendar names a calendar by the last segment of its address too: found, not made again.
+    const auto home = std::find_if(found.calendars.begin(), found.calendars.end(),
+                                   [](const SyncAnswerCalendar& c) { return c.name == QStringLiteral("家"); });
+    const QString segment = home->path.section(QLatin1Char('/'), -2, -2);
+    QVERIFY2(!segment.isEmpty() && segment != QStringLiteral("家"), qPrintable(home->path));
+    Folder another;
+    const Ran chosen = another.setUp(server, {"--calendar", segment});
+    QVERIFY2(chosen.status == 0 && !chosen.out.contains(QStringLiteral("作りました")), qPrintable(chosen.out));
+    QVERIFY2(bytesOf(another.path() + QStringLiteral("/sync.ini")).contains(home->path.toUtf8()),
+             bytesOf(another.path() + QStringLiteral("/sync.ini")).constData());
+    QCOMPARE(here.discover(server.base() + QStringLiteral("/alice/")).calendars.size(), size_t(2));
 
     found = here.discover(server.base(), {}, QStringLiteral("wrong"));
     QCOMPARE(int(found.kind), int(SyncAnswerKind::Login));
