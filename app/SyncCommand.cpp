@@ -8,40 +8,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
-#include <cerrno>
 #include <optional>
-
-#include <unistd.h>
 
 namespace {
 
 constexpr int kNothingDone = 2;
-
-// The first line of standard input, without its line break; nullopt at its end.
-// Read a byte at a time, so that nothing after it is taken from the input; with
-// read(2), so that the window's executable carries no iostreams, whose set-up
-// every start would pay for.
-std::optional<QString> passwordLine()
-{
-    QByteArray line;
-    char byte = 0;
-    for (;;) {
-        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (line.isEmpty())
-                return std::nullopt;
-            break;
-        }
-        if (byte == '\n')
-            break;
-        line.append(byte);
-    }
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
-}
 
 // A round on a folder a program holds runs in that program, which writes the
 // days it shows; this prints its summary and returns its status.
@@ -50,7 +21,7 @@ int handOverRound(SingleInstance& instance, const SyncOptions& options, const QS
     SyncHandedOver round;
     round.allowDeletions = options.allowDeletions;
     if (options.passwordFromStdin) {
-        round.password = passwordLine();
+        round.password = readPasswordLine();
         if (!round.password || round.password->isEmpty())
             round.password.reset();
     }
@@ -82,6 +53,13 @@ QString syncProgramPath(const QString& executableDir)
     return {};
 }
 
+void endWithThisProcess(QProcess& process)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kSyncParentVariable), QString::number(QCoreApplication::applicationPid()));
+    process.setProcessEnvironment(environment);
+}
+
 int runSyncCommand(const CommandLineChoice& choice, const ProgramLocation& location, const QStringList& arguments,
                    const QString& executableDir, records::FileStore& files)
 {
@@ -101,10 +79,8 @@ int runSyncCommand(const CommandLineChoice& choice, const ProgramLocation& locat
         return kNothingDone;
     }
     QProcess sync;
-    // The sync program ends with this process, which holds the lock for it.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kSyncParentVariable), QString::number(QCoreApplication::applicationPid()));
-    sync.setProcessEnvironment(environment);
+    // This process holds the lock for it.
+    endWithThisProcess(sync);
     sync.setProcessChannelMode(QProcess::ForwardedChannels);
     sync.setInputChannelMode(QProcess::ForwardedInputChannel);
     sync.start(program, QStringList{location.programDir} + arguments.mid(1));

@@ -17,9 +17,16 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 // The sync program's path, beside `executableDir` or in its libexec folder;
 // empty when there is none.
 QString syncProgramPath(const QString& executableDir);
+
+// Makes the sync program `process` will start end with this process (through
+// kSyncParentVariable): a round, a setup or a look for calendars never goes on
+// once the program that holds the folder, or asked for it, is gone.
+void endWithThisProcess(QProcess& process);
 
 // Runs `choice` (SyncSetup, Sync or SyncForget) with the sync program, given
 // `arguments` (the whole command line, the program's name first), and returns

@@ -1,8 +1,7 @@
 #include "app/SyncProgramRun.h"
 
-#include "shellrules/CommandLine.h"
+#include "app/SyncCommand.h"
 
-#include <QCoreApplication>
 #include <QProcess>
 
 SyncProgramRun::SyncProgramRun(QObject* parent) : QObject(parent) {}
@@ -17,9 +16,7 @@ bool SyncProgramRun::start(const QString& program, const QStringList& arguments,
     if (m_process)
         return false;
     m_process = new QProcess(this);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kSyncParentVariable), QString::number(QCoreApplication::applicationPid()));
-    m_process->setProcessEnvironment(environment);
+    endWithThisProcess(*m_process);
     connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
         if (error == QProcess::FailedToStart)
             end(-1);

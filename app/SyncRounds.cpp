@@ -135,10 +135,8 @@ void SyncRounds::start()
     m_commandPassword.reset();
     const bool allowDeletions = std::exchange(m_commandAllowsDeletions, false);
     m_process = new QProcess(this);
-    // The sync program ends with this process, whose lock on the folder it works under.
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kSyncParentVariable), QString::number(QCoreApplication::applicationPid()));
-    m_process->setProcessEnvironment(environment);
+    // It works under this process's lock on the folder.
+    endWithThisProcess(*m_process);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &SyncRounds::readOutput);
     connect(m_process, &QProcess::finished, this, &SyncRounds::finished);

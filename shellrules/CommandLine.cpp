@@ -5,7 +5,10 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <cerrno>
 #include <cstdio>
+
+#include <unistd.h>
 
 namespace {
 
@@ -218,4 +221,26 @@ void printToUser(const QString& text, bool failed)
     std::FILE* stream = failed ? stderr : stdout;
     std::fputs(bytes.constData(), stream);
     std::fflush(stream);
+}
+
+std::optional<QString> readPasswordLine()
+{
+    QByteArray line;
+    char byte = 0;
+    for (;;) {
+        const ssize_t n = ::read(STDIN_FILENO, &byte, 1);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (line.isEmpty())
+                return std::nullopt;
+            break;
+        }
+        if (byte == '\n')
+            break;
+        line.append(byte);
+    }
+    if (line.endsWith('\r'))
+        line.chop(1);
+    return QString::fromUtf8(line);
 }

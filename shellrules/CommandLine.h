@@ -63,6 +63,13 @@ QStringList commandLineArguments(int argc, char** argv);
 // error output) and gives the exit status. Only for choices other than Run.
 int answerCommandLine(const CommandLineChoice& choice);
 
+// --password-stdin: the first line of standard input, without its line break
+// (nor a carriage return before it); nullopt at the input's end. Read a byte at
+// a time, so that nothing after the line is taken from the input (the sync
+// program reads the window's answers after it); with read(2), so that the
+// window's executable carries no iostreams, whose set-up every start would pay for.
+std::optional<QString> readPasswordLine();
+
 // Prints what a command tells the user, in the locale's encoding, ending in a
 // line break: to the error output when it `failed`, else to standard output.
 void printToUser(const QString& text, bool failed);

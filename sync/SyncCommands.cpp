@@ -15,9 +15,7 @@
 #include <QFile>
 
 #include <cstdio>
-#include <iostream>
 #include <memory>
-#include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -83,20 +81,6 @@ QString lastSegment(const QString& path)
 {
     return path.section(QLatin1Char('/'), -2, -2);
 }
-
-} // namespace
-
-std::optional<QString> passwordFromStdin()
-{
-    std::string line;
-    if (!std::getline(std::cin, line))
-        return std::nullopt;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    return QString::fromStdString(line);
-}
-
-namespace {
 
 // The account the options give, checked before anything goes out; `refusal`
 // says why not.
@@ -223,7 +207,7 @@ int runSyncDiscoverCommand(const QStringList& options)
     given.user = parser.value(user);
     given.trustedCertificate = parser.value(trust);
     given.passwordFromStdin = true;
-    return runSyncDiscover(given, passwordFromStdin());
+    return runSyncDiscover(given, readPasswordLine());
 }
 
 int runSyncSetup(const QString& programDir, const SyncOptions& options, const std::optional<QString>& password,

@@ -36,5 +36,3 @@ int runSyncRound(const QString& programDir, const SyncOptions& options, const st
                  records::FileStore& files, QDate today, ParentChannel* parent = nullptr);
 int runSyncForget(const QString& programDir);
 
-// The first line of standard input, without its line break; nullopt at its end.
-std::optional<QString> passwordFromStdin();

@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     const CommandLineChoice choice =
         parseCommandLine(QStringList{QStringLiteral("zizidoza")} + options, QStringLiteral(ZIZIDOZA_VERSION));
     const std::optional<QString> password =
-        choice.sync.passwordFromStdin ? passwordFromStdin() : std::optional<QString>();
+        choice.sync.passwordFromStdin ? readPasswordLine() : std::optional<QString>();
     records::DiskFileStore files;
     switch (choice.action) {
     case CommandLineAction::SyncSetup:
