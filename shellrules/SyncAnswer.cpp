@@ -4,39 +4,16 @@
 
 namespace {
 
-QString escaped(const QString& field)
+// Fields are percent-encoded UTF-8 (the address characters "/:@" left as they
+// are, for a person reading along), so that none holds a tab or a line break.
+QByteArray encodedField(const QString& field)
 {
-    QString text;
-    text.reserve(field.size());
-    for (const QChar c : field) {
-        switch (c.unicode()) {
-        case '\\': text += QStringLiteral("\\\\"); break;
-        case '\t': text += QStringLiteral("\\t"); break;
-        case '\n': text += QStringLiteral("\\n"); break;
-        case '\r': text += QStringLiteral("\\r"); break;
-        default: text += c;
-        }
-    }
-    return text;
+    return field.toUtf8().toPercentEncoding("/:@");
 }
 
-QString unescaped(const QString& field)
+QString decodedField(const QByteArray& field)
 {
-    QString text;
-    text.reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        const QChar c = field[i];
-        if (c != QLatin1Char('\\') || i + 1 == field.size()) {
-            text += c;
-            continue;
-        }
-        const QChar next = field[++i];
-        text += next == QLatin1Char('t') ? QChar('\t')
-              : next == QLatin1Char('n') ? QChar('\n')
-              : next == QLatin1Char('r') ? QChar('\r')
-                                         : next;
-    }
-    return text;
+    return QString::fromUtf8(QByteArray::fromPercentEncoding(field));
 }
 
 SyncAnswer failed(const QString& text)
@@ -51,10 +28,10 @@ SyncAnswer failed(const QString& text)
 
 QByteArray syncAnswerLine(const QStringList& fields)
 {
-    QStringList parts;
+    QByteArrayList parts;
     for (const QString& field : fields)
-        parts << escaped(field);
-    return parts.join(QLatin1Char('\t')).toUtf8() + '\n';
+        parts << encodedField(field);
+    return parts.join('\t') + '\n';
 }
 
 SyncAnswer readSyncAnswer(int exitStatus, const QByteArray& output)
@@ -65,9 +42,9 @@ SyncAnswer readSyncAnswer(int exitStatus, const QByteArray& output)
     for (const QByteArray& line : output.split('\n')) {
         if (line.isEmpty())
             continue;
-        QStringList fields = QString::fromUtf8(line).split(QLatin1Char('\t'));
-        for (QString& field : fields)
-            field = unescaped(field);
+        QStringList fields;
+        for (const QByteArray& field : line.split('\t'))
+            fields << decodedField(field);
         const QString kind = fields.takeFirst();
         const QString first = fields.value(0);
         if (kind == QLatin1String("server")) {

@@ -1,7 +1,8 @@
 #pragma once
 // What the sync program answers the window's sync dialog: one record a line
-// on standard output, UTF-8, its fields separated by tabs, a backslash, tab,
-// line break or carriage return inside a field written "\\", "\t", "\n", "\r".
+// on standard output, its fields separated by tabs, each field UTF-8 and
+// percent-encoded (but for "/", ":" and "@"), so that none holds a tab or a
+// line break.
 // The dialog reads these, never the texts meant for a terminal.
 //
 //   server      URL            the server's address as reached (scheme, host, port)

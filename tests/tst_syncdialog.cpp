@@ -229,7 +229,7 @@ void SyncDialogTest::answerLines()
         QVERIFY(!answer.text.isEmpty()); // always something to show
 
     // Whatever a field holds comes back as it was.
-    const QString odd = QStringLiteral("a\tb\\nc\nd\r\\");
+    const QString odd = QStringLiteral("a\tb\\nc\nd\r\\ %41 予定");
     const SyncAnswer back =
         readSyncAnswer(0, syncAnswerLine({"server", "https://h"}) + syncAnswerLine({"calendar", "/p/", odd}));
     QCOMPARE(back.calendars.at(0).name, odd);
