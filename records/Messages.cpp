@@ -159,6 +159,7 @@ const QString kLockFileIsLink = QStringLiteral("シンボリックリンクで�
 const QString kLockFileNotRegular = QStringLiteral("通常のファイルではありません");
 const QString kLockFileKeptReplaced = QStringLiteral("ロックを取るたびに置き換えられました");
 const QString kImportNotTaken = QStringLiteral("起動中の ZIzidoza は読み込みを受け付けませんでした。何も変えていません。");
+const QString kSyncNotTaken = QStringLiteral("起動中の ZIzidoza は同期を受け付けませんでした。何も変えていません。");
 const QString kImportWhileCalendarBusy =
     QStringLiteral("起動中の ZIzidoza がほかの予定の読み込みか書き出しをしているため、読み込めませんでした。何も変えていません。\n"
                    "それが終わってから、もう一度読み込んでください。");

@@ -179,8 +179,9 @@ extern const QString kSyncCertificateCheck;
 extern const QString kLockFileIsLink;
 extern const QString kLockFileNotRegular;
 extern const QString kLockFileKeptReplaced;
-// The running program's answer to a handed-over import when it takes none.
+// The running program's answer to a handed-over import, or sync round, when it takes none.
 extern const QString kImportNotTaken;
+extern const QString kSyncNotTaken;
 extern const QString kImportWhileCalendarBusy;
 // %1: the largest file in MiB.
 

@@ -472,7 +472,7 @@ private:
             const QPointer<InstanceRequest> alive(this);
             if (m_sync) {
                 if (!m_syncHandler) {
-                    reply({msg::kImportNotTaken, 2});
+                    reply({msg::kSyncNotTaken, 2});
                     return;
                 }
                 const QByteArray password = std::exchange(m_file, QByteArray());

@@ -13,6 +13,7 @@
 #include "ReadOnlyTree.h"
 #include "WindowFixture.h"
 
+#include "records/Messages.h"
 #include "records/RecordFile.h"
 #include "shellrules/SingleInstance.h"
 #include "shell/WindowsShim.h"
@@ -798,6 +799,7 @@ void TestSingleInstance::syncRoundHandedOver()
     command.join();
     QCOMPARE(int(handover.outcome), int(Handover::Outcome::Answered));
     if (!handled) {
+        QCOMPARE(handover.answer.text, msg::kSyncNotTaken);
         QCOMPARE(handover.answer.exitCode, 2);
         return;
     }
