@@ -140,10 +140,16 @@ void SyncRounds::start()
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     connect(m_process, &QProcess::readyReadStandardOutput, this, &SyncRounds::readOutput);
     connect(m_process, &QProcess::finished, this, &SyncRounds::finished);
-    connect(m_process, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-        if (error == QProcess::FailedToStart)
-            finished();
-    });
+    // A start that fails at once (no descriptor or process left) says so inside
+    // start(): the round ends from the event loop, never inside the handler
+    // that asked for it.
+    connect(
+        m_process, &QProcess::errorOccurred, this,
+        [this](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart)
+                finished();
+        },
+        Qt::QueuedConnection);
     QStringList arguments{m_context.programDir(), QStringLiteral("--sync"), QStringLiteral("--report-to-parent")};
     if (password)
         arguments << QStringLiteral("--password-stdin");
@@ -151,7 +157,7 @@ void SyncRounds::start()
         arguments << QStringLiteral("--allow-deletions");
     m_process->start(program, arguments);
     // The password goes on the sync program's standard input, never on its command line.
-    if (password)
+    if (password && m_process->state() != QProcess::NotRunning)
         m_process->write(password->toUtf8() + '\n');
     showTip();
 }

@@ -18,6 +18,9 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -53,7 +56,8 @@ bool setUp(const QString& programDir, const DavServer& server)
 // The window on `programDir`, its clock at this machine's time (the day shown
 // is today), its rounds the build's sync program after short delays.
 struct SyncWindow {
-    explicit SyncWindow(const QString& programDir) : clock(QDateTime::currentDateTime())
+    explicit SyncWindow(const QString& programDir, const QString& syncProgram = QStringLiteral(ZZ_SYNC_PROGRAM))
+        : clock(QDateTime::currentDateTime())
     {
         SyncDelays delays;
         delays.afterChange = 300ms;
@@ -61,7 +65,7 @@ struct SyncWindow {
         delays.firstRetry = 1h;
         form = std::make_unique<MainForm>(MainFormSeams{programDir, &clock, &services, &files, QString(),
                                                         QStringLiteral(ZZ_CALENDAR_HELPER),
-                                                        QStringLiteral(ZZ_SYNC_PROGRAM), delays});
+                                                        syncProgram, delays});
         form->load();
     }
     // Waits for the rounds to be made (once the window is painted), and counts their ends.
@@ -111,6 +115,66 @@ bool anyContains(const QStringList& lines, const QString& part)
     return std::any_of(lines.begin(), lines.end(), [&](const QString& line) { return line.contains(part); });
 }
 
+// A stand-in for the sync program, for what no server is needed for: a shell
+// script that answers the window as the files beside it say. Without a
+// password on its standard input it ends "no-password"; with the password
+// "wrong", "login"; else it sends `write` (when given) and reads the window's
+// answer, then ends "done". Each run leaves its arguments, its password and
+// the answer it read, numbered from 1.
+struct FakeSyncProgram {
+    FakeSyncProgram()
+    {
+        QFile script(path());
+        if (!script.open(QIODevice::WriteOnly))
+            return;
+        script.write("#!/bin/sh\n"
+                     "here=$(dirname \"$0\")\n"
+                     "n=$(($(cat \"$here/runs\" 2>/dev/null || echo 0) + 1))\n"
+                     "echo $n > \"$here/runs\"\n"
+                     "printf '%s\\n' \"$@\" > \"$here/args.$n\"\n"
+                     "case \" $* \" in *\" --password-stdin \"*) IFS= read -r password;; *) cat \"$here/no-password\"; exit 2;; esac\n"
+                     "printf '%s' \"$password\" > \"$here/password.$n\"\n"
+                     "[ \"$password\" = wrong ] && { cat \"$here/login\"; exit 2; }\n"
+                     "if [ -f \"$here/write\" ]; then cat \"$here/write\"; IFS= read -r answer; printf '%s' \"$answer\" > \"$here/answer.$n\"; fi\n"
+                     "cat \"$here/done\"\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        put(QStringLiteral("no-password"), outcomeMessage({SyncOutcome::NoPassword, 2, 0, 0, QStringLiteral("パスワードがありません")}));
+        put(QStringLiteral("login"), outcomeMessage({SyncOutcome::Login, 2, 0, 0, QStringLiteral("パスワードが受け付けられませんでした")}));
+        put(QStringLiteral("done"), outcomeMessage({SyncOutcome::Done, 0, 0, 0, QStringLiteral("同期しました")}));
+    }
+    QString path() const { return m_dir.filePath(QStringLiteral("zizidoza-sync")); }
+    void put(const QString& name, const QByteArray& bytes) const
+    {
+        QFile file(m_dir.filePath(name));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    // What run `n` left in `name` ("args", "password", "answer"); nullopt when nothing.
+    std::optional<QString> left(const QString& name, int n) const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("%1.%2").arg(name).arg(n)));
+        if (!file.open(QIODevice::ReadOnly))
+            return std::nullopt;
+        return QString::fromUtf8(file.readAll());
+    }
+    int runs() const
+    {
+        QFile file(m_dir.filePath(QStringLiteral("runs")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+// An account file as the setup writes it, for rounds that reach no server.
+void writeAccount(const QString& programDir)
+{
+    QFile account(QDir(programDir).filePath(QString::fromLatin1(kSyncAccountFile)));
+    if (account.open(QIODevice::WriteOnly))
+        account.write("[account]\nserver=http://127.0.0.1:9\nuser=alice\ncalendar=/alice/c/\n");
+}
+
 } // namespace
 
 class SyncWindowTest : public QObject {
@@ -126,6 +190,7 @@ private slots:
     void commandLineRoundRunsInTheWindow();
     void reportsToTheWindowOnly();
     void nothingWithoutAnAccount();
+    void roundThatCannotStartEnds();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -395,6 +460,41 @@ void SyncWindowTest::nothingWithoutAnAccount()
     // The window's user is pointed to the menu item, not to a command.
     QCOMPARE(messagesContaining(window.services, QStringLiteral("「設定」の「同期の設定…」で設定してください")), 1);
     QVERIFY(window.services.passwordTitles.isEmpty());
+}
+
+// A round whose program cannot even be started (here: no file descriptor
+// left for its pipes) ends as one that could not run, told once, with the
+// password kept for the run; the window goes on.
+void SyncWindowTest::roundThatCannotStartEnds()
+{
+    writeAccount(m_dir->path());
+    const FakeSyncProgram program;
+    SyncWindow window(m_dir->path(), program.path());
+    QVERIFY(window.roundsMade());
+    // The first round finds no password and asks; none is given.
+    QTRY_VERIFY_WITH_TIMEOUT(window.services.passwordTitles.size() == 1 && window.idle(), 10000);
+    const int ended = window.ended;
+
+    // The lowest free descriptor made the limit: the pipes cannot be made.
+    const int lowestFree = ::dup(0);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    rlimit limit{};
+    QVERIFY(::getrlimit(RLIMIT_NOFILE, &limit) == 0);
+    rlimit low = limit;
+    low.rlim_cur = rlim_t(lowestFree);
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
+    window.form->accountChanged(QStringLiteral("for the run"));
+    QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.ended == ended + 1 && window.idle(), 10000);
+    QCOMPARE(messagesContaining(window.services, QStringLiteral("同期のプログラムが途中で終わりました")), 1);
+    QCOMPARE(program.runs(), 1);
+    // The next round runs, with the password kept.
+    window.form->settingsMenu().syncNow->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.ended == ended + 2 && window.idle(), 10000);
+    QCOMPARE(program.left(QStringLiteral("password"), 2), std::optional<QString>(QStringLiteral("for the run")));
+    QCOMPARE(window.services.passwordTitles.size(), 1);
 }
 
 QTEST_MAIN(SyncWindowTest)
