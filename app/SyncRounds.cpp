@@ -131,6 +131,7 @@ void SyncRounds::start()
         QTimer::singleShot(0, this, &SyncRounds::finished);
         return;
     }
+    m_ownPassword = m_commandPassword.has_value();
     const std::optional<QString> password = m_commandPassword ? m_commandPassword : m_password;
     m_commandPassword.reset();
     const bool allowDeletions = std::exchange(m_commandAllowsDeletions, false);
@@ -260,7 +261,7 @@ void SyncRounds::finished()
     m_serving.clear();
 
     const SyncDecision decision = m_schedule.roundEnded(end, now(), m_context.clock().now().toSecsSinceEpoch(),
-                                                        !serving.empty());
+                                                        !serving.empty(), std::exchange(m_ownPassword, false));
     showTip();
     if (decision.forgetPassword)
         m_password.reset();

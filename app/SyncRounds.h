@@ -98,6 +98,7 @@ private:
     std::optional<std::pair<int, int>> m_progress;
     std::optional<QString> m_password;        // for the run, asked for or set up
     std::optional<QString> m_commandPassword; // for the next round only
+    bool m_ownPassword = false;               // the running round has a command's password
     bool m_commandAllowsDeletions = false;    // for the next round only
     struct Waiter {
         std::function<void(const SyncRoundEnd&)> done;

@@ -78,7 +78,8 @@ bool SyncSchedule::startIfDue(Ms now)
     return true;
 }
 
-SyncDecision SyncSchedule::roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown)
+SyncDecision SyncSchedule::roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown,
+                                      bool ownPassword)
 {
     m_running = false;
     m_runningForUser = false;
@@ -128,6 +129,10 @@ SyncDecision SyncSchedule::roundEnded(const SyncRoundEnd& end, Ms now, WallSecon
         return decision;
     default:
         break;
+    }
+    if (end.outcome == SyncOutcome::Login && ownPassword) {
+        m_due = earliest(m_due, periodic);
+        return decision;
     }
     if (mustAct(end.outcome))
         tellOnce(int(end.outcome), end.summary);

@@ -65,8 +65,12 @@ public:
     bool runningForUser() const { return m_runningForUser; }
 
     // The round ended with `end`; `summaryShown` when its summary goes to the
-    // user anyway (a round the user asked for), so nothing is told twice.
-    SyncDecision roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown);
+    // user anyway (a round the user asked for), so nothing is told twice;
+    // `ownPassword` when it ran with a password given for it alone (a
+    // command's): its refusal says nothing of the window's password, so it
+    // stops no round, forgets nothing and leaves the window's refusal to be told.
+    SyncDecision roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown,
+                            bool ownPassword = false);
 
     // The user gave the password asked for (a round is due now), or declined
     // (rounds wait until the user asks for one).

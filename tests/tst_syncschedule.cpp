@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -25,8 +26,9 @@ struct Ran {
 };
 
 // Runs the schedule from 0 to `horizon` ms, second by second: `requests`
-// ("shown@0", "changed@5000", "user@7000", "account@9000", "password@...")
-// come at their times; the rounds end after kRoundMs, in turn with
+// ("shown@0", "changed@5000", "user@7000", "account@9000", "password@...",
+// "command@..." for a command's round with a password of its own) come at
+// their times; the rounds end after kRoundMs, in turn with
 // `outcomes` ("done", "passing", "passing:600" with Retry-After seconds,
 // "login", ...; the last one repeats). A successful round reports the wall
 // clock as its last success; the others report `lastSuccess`.
@@ -39,6 +41,8 @@ Ran runScript(const QStringList& requests, const QStringList& outcomes, qint64 h
     Ran ran;
     qint64 roundEnds = -1;
     int round = 0;
+    bool commandWaits = false;
+    bool ownPassword = false;
     for (qint64 t = 0; t <= horizon; t += 1000) {
         const qint64 wall = kWallStart + t / 1000;
         if (schedule.running() && t >= roundEnds) {
@@ -52,7 +56,7 @@ Ran runScript(const QStringList& requests, const QStringList& outcomes, qint64 h
             end.lastSuccess = success ? wall : lastSuccess;
             if (success)
                 lastSuccess = wall;
-            const SyncDecision decision = schedule.roundEnded(end, t, wall, schedule.runningForUser());
+            const SyncDecision decision = schedule.roundEnded(end, t, wall, schedule.runningForUser(), ownPassword);
             if (decision.tell)
                 ran.told << decision.text.section(QLatin1Char('\n'), 0, 0);
             if (decision.askPassword) {
@@ -68,12 +72,17 @@ Ran runScript(const QStringList& requests, const QStringList& outcomes, qint64 h
                 schedule.request(SyncRequest::Changed, t);
             else if (what == QLatin1String("user"))
                 schedule.request(SyncRequest::User, t);
+            else if (what == QLatin1String("command")) {
+                schedule.request(SyncRequest::User, t);
+                commandWaits = true;
+            }
             else if (what == QLatin1String("account"))
                 schedule.accountChanged(t);
             else if (what == QLatin1String("password"))
                 schedule.passwordGiven(t);
         }
         if (schedule.startIfDue(t)) {
+            ownPassword = std::exchange(commandWaits, false);
             ran.starts << t;
             roundEnds = t + kRoundMs;
         }
@@ -138,6 +147,9 @@ void SyncScheduleTest::roundsStart_data()
     QTest::newRow("a refused password stops the rounds not asked for")
         << QStringList{"shown@0", "changed@5000", "user@2000000"} << QStringList{"login", "done"}
         << qint64(2'000'000) << QList<qint64>{0, 2'000'000};
+    QTest::newRow("a command's own password refused stops nothing")
+        << QStringList{"shown@0", "command@100000", "changed@200000"} << QStringList{"done", "login", "done"}
+        << qint64(300'000) << QList<qint64>{0, 100'000, 230'000};
     QTest::newRow("a new account starts at once and lifts the stop")
         << QStringList{"shown@0", "account@300000"} << QStringList{"login", "done"} << qint64(400'000)
         << QList<qint64>{0, 300'000};
@@ -179,6 +191,9 @@ void SyncScheduleTest::toldOnce_data()
     QTest::newRow("a refused password, once: the rounds stop")
         << QStringList{"shown@0", "changed@60000"} << QStringList{"login"} << hour << qint64(0)
         << QStringList{"login"};
+    QTest::newRow("a command's own password refused: the window's refused after it is told")
+        << QStringList{"shown@0", "command@100000", "changed@200000"} << QStringList{"done", "login", "login"}
+        << hour << qint64(0) << QStringList{"login"};
     QTest::newRow("a round the user asked for has its summary: not told again")
         << QStringList{"user@0"} << QStringList{"calendar-gone"} << hour << qint64(0) << QStringList{};
     QTest::newRow("a new account: told again")
@@ -224,6 +239,10 @@ void SyncScheduleTest::passwordAskedOncePerRun()
     SyncRoundEnd refused;
     refused.outcome = SyncOutcome::Login;
     QVERIFY(schedule.roundEnded(refused, 10, kWallStart, false).forgetPassword);
+    // One a command gave for its round alone is not the one kept.
+    schedule.request(SyncRequest::User, 20);
+    QVERIFY(schedule.startIfDue(20));
+    QVERIFY(!schedule.roundEnded(refused, 30, kWallStart, true, true).forgetPassword);
 }
 
 void SyncScheduleTest::trayTip()

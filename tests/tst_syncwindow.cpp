@@ -191,6 +191,7 @@ private slots:
     void reportsToTheWindowOnly();
     void nothingWithoutAnAccount();
     void roundThatCannotStartEnds();
+    void commandPasswordRefusedKeepsTheWindows();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -495,6 +496,33 @@ void SyncWindowTest::roundThatCannotStartEnds()
     QTRY_VERIFY_WITH_TIMEOUT(window.ended == ended + 2 && window.idle(), 10000);
     QCOMPARE(program.left(QStringLiteral("password"), 2), std::optional<QString>(QStringLiteral("for the run")));
     QCOMPARE(window.services.passwordTitles.size(), 1);
+}
+
+// `zizidoza --sync --password-stdin` with a wrong password, handed to the
+// window: the command hears the refusal; the window's own password, kept for
+// the run, is not the one refused, so it is kept and its rounds go on.
+void SyncWindowTest::commandPasswordRefusedKeepsTheWindows()
+{
+    writeAccount(m_dir->path());
+    const FakeSyncProgram program;
+    SyncWindow window(m_dir->path(), program.path());
+    window.services.nextPasswords.enqueue(QStringLiteral("the window's"));
+    QVERIFY(window.roundsMade());
+    QTRY_VERIFY_WITH_TIMEOUT(program.runs() == 2 && window.idle(), 10000);
+    QCOMPARE(program.left(QStringLiteral("password"), 2), std::optional<QString>(QStringLiteral("the window's")));
+
+    std::optional<SyncRoundEnd> commandEnd;
+    window.form->syncForCommand(QStringLiteral("wrong"), false, [&](const SyncRoundEnd& end) { commandEnd = end; });
+    QTRY_VERIFY_WITH_TIMEOUT(commandEnd && window.idle(), 10000);
+    QCOMPARE(int(commandEnd->outcome), int(SyncOutcome::Login));
+    QCOMPARE(program.left(QStringLiteral("password"), 3), std::optional<QString>(QStringLiteral("wrong")));
+
+    // A change makes a round, with the window's password, asking nothing.
+    window.add(QStringLiteral("9"), QStringLiteral("0"), QStringLiteral("その後"));
+    QTRY_VERIFY_WITH_TIMEOUT(program.runs() == 4 && window.idle(), 10000);
+    QCOMPARE(program.left(QStringLiteral("password"), 4), std::optional<QString>(QStringLiteral("the window's")));
+    QCOMPARE(window.services.passwordTitles.size(), 1);
+    QVERIFY(window.services.messages.isEmpty());
 }
 
 QTEST_MAIN(SyncWindowTest)
