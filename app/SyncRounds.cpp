@@ -4,6 +4,7 @@
 
 #include "app/DayPanel.h"
 #include "app/SyncCommand.h"
+#include "app/SyncSetupDialog.h"
 #include "records/RecordCodec.h"
 #include "schedule/DayList.h"
 #include "shellrules/SyncAccountFile.h"
@@ -191,8 +192,11 @@ void SyncRounds::readOutput()
 void SyncRounds::applyWrites(const std::vector<SyncDayWrite>& writes)
 {
     // A handler under a message or a dialog may go on with the shown day when
-    // it closes: the writes wait, and the round with them.
-    if (QApplication::activeModalWidget()) {
+    // it closes: the writes wait, and the round with them. The sync dialog is
+    // none: it runs beside the window, which it keeps from the user's edits
+    // meanwhile, and its setup and 「同期をやめる」 are refused as busy for as
+    // long as this round holds the folder's sync lock.
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && !qobject_cast<SyncSetupDialog*>(modal)) {
         m_writesPending = true;
         QTimer::singleShot(kIdleRetryMilliseconds, this, [this, writes] {
             m_writesPending = false;

@@ -9,6 +9,8 @@
 #include "WindowFixture.h"
 
 #include "app/SyncRounds.h"
+#include "app/SyncSetupDialog.h"
+#include "records/RecordFile.h"
 #include "records/FileStore.h"
 #include "schedule/DayFile.h"
 #include "shellrules/SyncAccountFile.h"
@@ -192,6 +194,7 @@ private slots:
     void nothingWithoutAnAccount();
     void roundThatCannotStartEnds();
     void commandPasswordRefusedKeepsTheWindows();
+    void writesGoOnUnderTheSyncDialog();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -523,6 +526,34 @@ void SyncWindowTest::commandPasswordRefusedKeepsTheWindows()
     QCOMPARE(program.left(QStringLiteral("password"), 4), std::optional<QString>(QStringLiteral("the window's")));
     QCOMPARE(window.services.passwordTitles.size(), 1);
     QVERIFY(window.services.messages.isEmpty());
+}
+
+// The sync dialog runs beside the window, and its setup and 「同期をやめる」
+// wait for the folder's sync lock, which a round holds until it ends: a
+// round's day writes that come while it is open are written, and the round
+// ends, the dialog still open.
+void SyncWindowTest::writesGoOnUnderTheSyncDialog()
+{
+    writeAccount(m_dir->path());
+    const FakeSyncProgram program;
+    SyncWindow window(m_dir->path(), program.path());
+    QVERIFY(window.roundsMade());
+    QTRY_VERIFY_WITH_TIMEOUT(window.services.passwordTitles.size() == 1 && window.idle(), 10000);
+    DayRecord fromServer;
+    fromServer.hour[0] = QStringLiteral("9");
+    fromServer.minute[0] = QStringLiteral("0");
+    fromServer.title[0] = QStringLiteral("サーバーから");
+    program.put(QStringLiteral("write"),
+                writeMessage({{QDate(2024, 1, 5), records::encode(DayRecord{}), records::encode(fromServer)}}));
+
+    window.form->settingsMenu().syncSetup->trigger();
+    QTRY_VERIFY(qobject_cast<SyncSetupDialog*>(QApplication::activeModalWidget()));
+    const int ended = window.ended;
+    window.form->accountChanged(QStringLiteral("for the run"));
+    QTRY_VERIFY_WITH_TIMEOUT(window.ended == ended + 1 && window.idle(), 10000);
+    QCOMPARE(program.left(QStringLiteral("answer"), 2), std::optional<QString>(QStringLiteral("written")));
+    QCOMPARE(titlesOnDisk(m_dir->path(), {2024, 1, 5}), QStringList{QStringLiteral("サーバーから")});
+    QVERIFY(qobject_cast<SyncSetupDialog*>(QApplication::activeModalWidget()));
 }
 
 QTEST_MAIN(SyncWindowTest)
