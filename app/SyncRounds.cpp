@@ -272,6 +272,7 @@ void SyncRounds::finished()
     // A command waiting is told to give the password itself: nobody may be at the window.
     const bool commandWaits =
         std::any_of(serving.begin(), serving.end(), [](const Waiter& waiter) { return waiter.command; });
+    bool declined = false;
     if (decision.askPassword && !commandWaits) {
         const std::optional<QString> password =
             m_context.services().askPassword(m_context.window(), msg::kSyncPasswordTitle, msg::kSyncPasswordPrompt);
@@ -287,12 +288,17 @@ void SyncRounds::finished()
             return;
         }
         m_schedule.passwordDeclined();
+        declined = true;
     }
     if (decision.tell)
         m_context.services().showMessage(m_context.window(), toStoredText(decision.text), kProgramTitle,
                                          MessageIcon::None);
+    // The sync program's text names the command line's option; the window's
+    // user was just asked at the window.
+    SyncRoundEnd declinedEnd = end;
+    declinedEnd.summary = msg::kSyncPasswordDeclined;
     for (const Waiter& waiter : serving)
-        waiter.done(end);
+        waiter.done(declined && !waiter.command ? declinedEnd : end);
     emit roundEnded(end);
     look();
 }

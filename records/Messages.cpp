@@ -113,6 +113,7 @@ const QString kSyncNow = QStringLiteral("今すぐ同期");
 const QString kSyncPasswordTitle = QStringLiteral("同期のパスワード");
 const QString kSyncPasswordPrompt =
     QStringLiteral("カレンダーサーバーのパスワード（キーリングがないため、このプログラムを終えるまでだけ覚えておきます）:");
+const QString kSyncPasswordDeclined = QStringLiteral("パスワードが入力されなかったため、同期しませんでした。何も変えていません。");
 const QString kSyncProgramMissing = QStringLiteral("同期のプログラム zizidoza-sync が見つかりません（%1）。");
 const QString kSyncProgramEnded = QStringLiteral("同期のプログラムが途中で終わりました（%1）。");
 

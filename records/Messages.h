@@ -127,6 +127,8 @@ extern const QString kSyncWhileBusy;
 extern const QString kSyncNow;
 extern const QString kSyncPasswordTitle;
 extern const QString kSyncPasswordPrompt;
+// The summary of 「今すぐ同期」 when that password was not given.
+extern const QString kSyncPasswordDeclined;
 // %1: the folder it was looked for in.
 extern const QString kSyncProgramMissing;
 // %1: the system's reason.

@@ -141,7 +141,10 @@ struct FakeSyncProgram {
                      "cat \"$here/done\"\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        put(QStringLiteral("no-password"), outcomeMessage({SyncOutcome::NoPassword, 2, 0, 0, QStringLiteral("パスワードがありません")}));
+        put(QStringLiteral("no-password"),
+            outcomeMessage({SyncOutcome::NoPassword, 2, 0, 0,
+                            QStringLiteral("パスワードがありません（キーリングにありません）。--password-stdin "
+                                           "で渡してください。何も変えていません。")}));
         put(QStringLiteral("login"), outcomeMessage({SyncOutcome::Login, 2, 0, 0, QStringLiteral("パスワードが受け付けられませんでした")}));
         put(QStringLiteral("done"), outcomeMessage({SyncOutcome::Done, 0, 0, 0, QStringLiteral("同期しました")}));
     }
@@ -195,6 +198,7 @@ private slots:
     void roundThatCannotStartEnds();
     void commandPasswordRefusedKeepsTheWindows();
     void writesGoOnUnderTheSyncDialog();
+    void passwordDeclinedAtTheWindow();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -554,6 +558,31 @@ void SyncWindowTest::writesGoOnUnderTheSyncDialog()
     QCOMPARE(program.left(QStringLiteral("answer"), 2), std::optional<QString>(QStringLiteral("written")));
     QCOMPARE(titlesOnDisk(m_dir->path(), {2024, 1, 5}), QStringList{QStringLiteral("サーバーから")});
     QVERIFY(qobject_cast<SyncSetupDialog*>(QApplication::activeModalWidget()));
+}
+
+// 「今すぐ同期」 without a password anywhere asks for one; declined, the
+// summary says so in the window's terms, not the command line's.
+void SyncWindowTest::passwordDeclinedAtTheWindow()
+{
+    writeAccount(m_dir->path());
+    const FakeSyncProgram program;
+    SyncWindow window(m_dir->path(), program.path());
+    QVERIFY(window.roundsMade());
+    QTRY_VERIFY_WITH_TIMEOUT(window.services.passwordTitles.size() == 1 && window.idle(), 10000);
+    QVERIFY(window.services.messages.isEmpty());
+
+    window.form->settingsMenu().syncNow->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(window.services.messages.size() == 1 && window.idle(), 10000);
+    QCOMPARE(window.services.passwordTitles.size(), 2);
+    QCOMPARE(window.services.messages[0].text,
+             QStringLiteral("パスワードが入力されなかったため、同期しませんでした。何も変えていません。"));
+
+    // A command handed over hears the sync program's own text, which names its option.
+    std::optional<SyncRoundEnd> commandEnd;
+    window.form->syncForCommand(std::nullopt, false, [&](const SyncRoundEnd& end) { commandEnd = end; });
+    QTRY_VERIFY_WITH_TIMEOUT(commandEnd && window.idle(), 10000);
+    QVERIFY2(commandEnd->summary.contains(QStringLiteral("--password-stdin")), qPrintable(commandEnd->summary));
+    QCOMPARE(window.services.passwordTitles.size(), 2);
 }
 
 QTEST_MAIN(SyncWindowTest)
