@@ -96,14 +96,14 @@ void SyncRounds::syncForCommand(const std::optional<QString>& password, bool all
 
 void SyncRounds::accountChanged(const std::optional<QString>& passwordForThisRun)
 {
-    m_password = passwordForThisRun;
+    keepPassword(passwordForThisRun);
     m_schedule.accountChanged(now());
     look();
 }
 
 void SyncRounds::accountForgotten()
 {
-    m_password.reset();
+    keepPassword(std::nullopt);
     m_schedule.accountForgotten();
     look();
 }
@@ -133,7 +133,7 @@ void SyncRounds::start()
         return;
     }
     m_ownPassword = m_commandPassword.has_value();
-    const std::optional<QString> password = m_commandPassword ? m_commandPassword : m_password;
+    const std::optional<QString> password = m_commandPassword ? m_commandPassword : keptPassword();
     m_commandPassword.reset();
     const bool allowDeletions = std::exchange(m_commandAllowsDeletions, false);
     m_process = new QProcess(this);
@@ -268,7 +268,7 @@ void SyncRounds::finished()
                                                         !serving.empty(), std::exchange(m_ownPassword, false));
     showTip();
     if (decision.forgetPassword)
-        m_password.reset();
+        keepPassword(std::nullopt);
     // A command waiting is told to give the password itself: nobody may be at the window.
     const bool commandWaits =
         std::any_of(serving.begin(), serving.end(), [](const Waiter& waiter) { return waiter.command; });
@@ -277,7 +277,7 @@ void SyncRounds::finished()
         const std::optional<QString> password =
             m_context.services().askPassword(m_context.window(), msg::kSyncPasswordTitle, msg::kSyncPasswordPrompt);
         if (password) {
-            m_password = password;
+            keepPassword(password);
             m_schedule.passwordGiven(now());
             // Those waiting for this round get the next one's end, with the password.
             if (!serving.empty()) {
@@ -301,6 +301,27 @@ void SyncRounds::finished()
         waiter.done(declined && !waiter.command ? declinedEnd : end);
     emit roundEnded(end);
     look();
+}
+
+void SyncRounds::keepPassword(const std::optional<QString>& password)
+{
+    m_password = password;
+    const std::optional<SyncAccount> account = password ? readSyncAccount(m_context.programDir()) : std::nullopt;
+    m_passwordServer = account ? account->server : QString();
+    m_passwordUser = account ? account->user : QString();
+}
+
+std::optional<QString> SyncRounds::keptPassword()
+{
+    // The account may have been set up anew meanwhile by other means (the
+    // command line's setup, a setup stopped part way): another server or user
+    // never gets this one. Without an account the round tells there is none.
+    if (!m_password)
+        return std::nullopt;
+    const std::optional<SyncAccount> account = readSyncAccount(m_context.programDir());
+    if (account && (account->server != m_passwordServer || account->user != m_passwordUser))
+        keepPassword(std::nullopt);
+    return m_password;
 }
 
 void SyncRounds::showTip()

@@ -96,7 +96,13 @@ private:
     SyncReportReader m_reader;
     std::optional<SyncRoundEnd> m_end;   // the running round's, once it told it
     std::optional<std::pair<int, int>> m_progress;
+    // Keeps `password` for the run, for the account set up now; nullopt forgets it.
+    void keepPassword(const std::optional<QString>& password);
+    // The password kept, if it is still the account's it was kept for.
+    std::optional<QString> keptPassword();
+
     std::optional<QString> m_password;        // for the run, asked for or set up
+    QString m_passwordServer, m_passwordUser; // the account it was kept for
     std::optional<QString> m_commandPassword; // for the next round only
     bool m_ownPassword = false;               // the running round has a command's password
     bool m_commandAllowsDeletions = false;    // for the next round only

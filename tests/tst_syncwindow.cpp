@@ -173,11 +173,12 @@ struct FakeSyncProgram {
 };
 
 // An account file as the setup writes it, for rounds that reach no server.
-void writeAccount(const QString& programDir)
+void writeAccount(const QString& programDir, const QByteArray& server = "http://127.0.0.1:9",
+                  const QByteArray& user = "alice")
 {
     QFile account(QDir(programDir).filePath(QString::fromLatin1(kSyncAccountFile)));
     if (account.open(QIODevice::WriteOnly))
-        account.write("[account]\nserver=http://127.0.0.1:9\nuser=alice\ncalendar=/alice/c/\n");
+        account.write("[account]\nserver=" + server + "\nuser=" + user + "\ncalendar=/" + user + "/c/\n");
 }
 
 } // namespace
@@ -199,6 +200,7 @@ private slots:
     void commandPasswordRefusedKeepsTheWindows();
     void writesGoOnUnderTheSyncDialog();
     void passwordDeclinedAtTheWindow();
+    void passwordKeptForItsAccountOnly();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -478,9 +480,10 @@ void SyncWindowTest::roundThatCannotStartEnds()
     writeAccount(m_dir->path());
     const FakeSyncProgram program;
     SyncWindow window(m_dir->path(), program.path());
+    window.services.nextPasswords.enqueue(QStringLiteral("for the run"));
     QVERIFY(window.roundsMade());
-    // The first round finds no password and asks; none is given.
-    QTRY_VERIFY_WITH_TIMEOUT(window.services.passwordTitles.size() == 1 && window.idle(), 10000);
+    // The first round finds no password and asks; the next one runs with it.
+    QTRY_VERIFY_WITH_TIMEOUT(program.runs() == 2 && window.idle(), 10000);
     const int ended = window.ended;
 
     // The lowest free descriptor made the limit: the pipes cannot be made.
@@ -492,16 +495,16 @@ void SyncWindowTest::roundThatCannotStartEnds()
     rlimit low = limit;
     low.rlim_cur = rlim_t(lowestFree);
     QVERIFY(::setrlimit(RLIMIT_NOFILE, &low) == 0);
-    window.form->accountChanged(QStringLiteral("for the run"));
+    window.form->settingsMenu().syncNow->trigger();
     QVERIFY(::setrlimit(RLIMIT_NOFILE, &limit) == 0);
 
     QTRY_VERIFY_WITH_TIMEOUT(window.ended == ended + 1 && window.idle(), 10000);
     QCOMPARE(messagesContaining(window.services, QStringLiteral("同期のプログラムが途中で終わりました")), 1);
-    QCOMPARE(program.runs(), 1);
+    QCOMPARE(program.runs(), 2);
     // The next round runs, with the password kept.
     window.form->settingsMenu().syncNow->trigger();
     QTRY_VERIFY_WITH_TIMEOUT(window.ended == ended + 2 && window.idle(), 10000);
-    QCOMPARE(program.left(QStringLiteral("password"), 2), std::optional<QString>(QStringLiteral("for the run")));
+    QCOMPARE(program.left(QStringLiteral("password"), 3), std::optional<QString>(QStringLiteral("for the run")));
     QCOMPARE(window.services.passwordTitles.size(), 1);
 }
 
@@ -583,6 +586,41 @@ void SyncWindowTest::passwordDeclinedAtTheWindow()
     QTRY_VERIFY_WITH_TIMEOUT(commandEnd && window.idle(), 10000);
     QVERIFY2(commandEnd->summary.contains(QStringLiteral("--password-stdin")), qPrintable(commandEnd->summary));
     QCOMPARE(window.services.passwordTitles.size(), 2);
+}
+
+// The password kept for the run is the account's it was given for: set up
+// anew meanwhile by other means (`zizidoza --sync-setup` from a shell, a setup
+// stopped part way), another server or user never gets it; it is asked for.
+void SyncWindowTest::passwordKeptForItsAccountOnly()
+{
+    writeAccount(m_dir->path());
+    const FakeSyncProgram program;
+    SyncWindow window(m_dir->path(), program.path());
+    window.services.nextPasswords.enqueue(QStringLiteral("alice's"));
+    QVERIFY(window.roundsMade());
+    QTRY_VERIFY_WITH_TIMEOUT(program.runs() == 2 && window.idle(), 10000);
+    QCOMPARE(program.left(QStringLiteral("password"), 2), std::optional<QString>(QStringLiteral("alice's")));
+
+    // The same account with another calendar keeps it.
+    QFile account(m_dir->file(QString::fromLatin1(kSyncAccountFile)));
+    QVERIFY(account.open(QIODevice::WriteOnly));
+    account.write("[account]\nserver=http://127.0.0.1:9\nuser=alice\ncalendar=/alice/other/\n");
+    account.close();
+    window.form->settingsMenu().syncNow->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(program.runs() == 3 && window.idle(), 10000);
+    QCOMPARE(program.left(QStringLiteral("password"), 3), std::optional<QString>(QStringLiteral("alice's")));
+
+    for (const auto& [server, user] : {std::pair<QByteArray, QByteArray>("https://elsewhere.example", "alice"),
+                                       std::pair<QByteArray, QByteArray>("https://elsewhere.example", "bob")}) {
+        writeAccount(m_dir->path(), server, user);
+        const int runs = program.runs();
+        const int asked = window.services.passwordTitles.size();
+        window.form->settingsMenu().syncNow->trigger();
+        QTRY_VERIFY_WITH_TIMEOUT(program.runs() == runs + 1 && window.idle(), 10000);
+        QVERIFY2(!program.left(QStringLiteral("args"), runs + 1)->contains(QStringLiteral("--password-stdin")),
+                 qPrintable(*program.left(QStringLiteral("args"), runs + 1)));
+        QCOMPARE(window.services.passwordTitles.size(), asked + 1);
+    }
 }
 
 QTEST_MAIN(SyncWindowTest)
