@@ -121,6 +121,7 @@ void SyncRounds::look()
 
 void SyncRounds::start()
 {
+    ++m_round;
     m_serving = std::move(m_waiting);
     m_waiting.clear();
     m_end.reset();
@@ -198,10 +199,12 @@ void SyncRounds::applyWrites(const std::vector<SyncDayWrite>& writes)
     // long as this round holds the folder's sync lock.
     if (QWidget* modal = QApplication::activeModalWidget(); modal && !qobject_cast<SyncSetupDialog*>(modal)) {
         m_writesPending = true;
-        QTimer::singleShot(kIdleRetryMilliseconds, this, [this, writes] {
-            m_writesPending = false;
-            if (!m_process)
+        // They are this round's: ended meanwhile, nobody hears their answers,
+        // and the next round's process must not read them as its own.
+        QTimer::singleShot(kIdleRetryMilliseconds, this, [this, writes, round = m_round] {
+            if (!m_process || round != m_round)
                 return;
+            m_writesPending = false;
             applyWrites(writes);
             if (!m_writesPending)
                 readOutput();

@@ -114,4 +114,5 @@ private:
     std::vector<Waiter> m_serving; // for the running round's
     bool m_applying = false;       // writing a round's days: those are no change to sync
     bool m_writesPending = false;  // a round's writes wait for a dialog to close
+    quint64 m_round = 0;           // the running round's number, counted from 1
 };

@@ -16,6 +16,7 @@
 #include "shellrules/SyncAccountFile.h"
 
 #include <QDateTime>
+#include <QDialog>
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -121,8 +122,9 @@ bool anyContains(const QStringList& lines, const QString& part)
 // script that answers the window as the files beside it say. Without a
 // password on its standard input it ends "no-password"; with the password
 // "wrong", "login"; else it sends `write` (when given) and reads the window's
-// answer, then ends "done". Each run leaves its arguments, its password and
-// the answer it read, numbered from 1.
+// answer, then ends "done"; run N sends `write.N` instead when there is one.
+// Each run leaves its arguments, its password, "sent" once its write is out,
+// and the answer it read, numbered from 1.
 struct FakeSyncProgram {
     FakeSyncProgram()
     {
@@ -137,7 +139,8 @@ struct FakeSyncProgram {
                      "case \" $* \" in *\" --password-stdin \"*) IFS= read -r password;; *) cat \"$here/no-password\"; exit 2;; esac\n"
                      "printf '%s' \"$password\" > \"$here/password.$n\"\n"
                      "[ \"$password\" = wrong ] && { cat \"$here/login\"; exit 2; }\n"
-                     "if [ -f \"$here/write\" ]; then cat \"$here/write\"; IFS= read -r answer; printf '%s' \"$answer\" > \"$here/answer.$n\"; fi\n"
+                     "w=\"$here/write.$n\"; [ -f \"$w\" ] || w=\"$here/write\"\n"
+                     "if [ -f \"$w\" ]; then cat \"$w\"; touch \"$here/sent.$n\"; IFS= read -r answer; printf '%s' \"$answer\" > \"$here/answer.$n\"; fi\n"
                      "cat \"$here/done\"\n");
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -201,6 +204,7 @@ private slots:
     void writesGoOnUnderTheSyncDialog();
     void passwordDeclinedAtTheWindow();
     void passwordKeptForItsAccountOnly();
+    void writesOfAnEndedRoundGoNowhere();
 
 private:
     std::unique_ptr<ProgramDir> m_dir;
@@ -621,6 +625,45 @@ void SyncWindowTest::passwordKeptForItsAccountOnly()
                  qPrintable(*program.left(QStringLiteral("args"), runs + 1)));
         QCOMPARE(window.services.passwordTitles.size(), asked + 1);
     }
+}
+
+// A round's writes that wait under a dialog belong to that round: ended
+// meanwhile (here killed), its writes are not made when the dialog closes,
+// and their answers never reach the round that runs next.
+void SyncWindowTest::writesOfAnEndedRoundGoNowhere()
+{
+    writeAccount(m_dir->path());
+    const FakeSyncProgram program;
+    DayRecord one, other;
+    one.hour[0] = other.hour[0] = QStringLiteral("9");
+    one.minute[0] = other.minute[0] = QStringLiteral("0");
+    one.title[0] = QStringLiteral("止められた回から");
+    other.title[0] = QStringLiteral("よそで変わった");
+    program.put(QStringLiteral("write.2"),
+                writeMessage({{QDate(2024, 1, 5), records::encode(DayRecord{}), records::encode(one)}}));
+    // The next round read a day that is not as the window holds it: "changed".
+    program.put(QStringLiteral("write.3"),
+                writeMessage({{QDate(2024, 1, 6), records::encode(other), records::encode(one)}}));
+
+    SyncWindow window(m_dir->path(), program.path());
+    window.services.nextPasswords.enqueue(QStringLiteral("for the run"));
+    QDialog dialog(window.form.get());
+    dialog.setModal(true);
+    dialog.show();
+    QVERIFY(window.roundsMade());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(program.m_dir.filePath(QStringLiteral("sent.2"))), 10000);
+    window.form->settingsMenu().syncNow->trigger();
+    const QList<QProcess*> rounds = window.form->syncRounds()->findChildren<QProcess*>();
+    QCOMPARE(rounds.size(), 1);
+    rounds.front()->kill();
+    QTRY_VERIFY_WITH_TIMEOUT(program.runs() == 3, 10000);
+    dialog.close();
+
+    QTRY_VERIFY_WITH_TIMEOUT(program.left(QStringLiteral("answer"), 3) && window.idle(), 10000);
+    QCOMPARE(*program.left(QStringLiteral("answer"), 3), QStringLiteral("changed"));
+    QVERIFY(!program.left(QStringLiteral("answer"), 2));
+    QCOMPARE(titlesOnDisk(m_dir->path(), {2024, 1, 5}), QStringList{});
+    QCOMPARE(titlesOnDisk(m_dir->path(), {2024, 1, 6}), QStringList{});
 }
 
 QTEST_MAIN(SyncWindowTest)
