@@ -116,6 +116,10 @@ const QString kSyncPasswordPrompt =
 const QString kSyncPasswordDeclined = QStringLiteral("パスワードが入力されなかったため、同期しませんでした。何も変えていません。");
 const QString kSyncProgramMissing = QStringLiteral("同期のプログラム zizidoza-sync が見つかりません（%1）。");
 const QString kSyncProgramEnded = QStringLiteral("同期のプログラムが途中で終わりました（%1）。");
+const QString kSyncWithoutSuccess = QStringLiteral("1 日以上、カレンダーサーバーと同期できていません。\n");
+const QString kSyncTipProgress = QStringLiteral("同期中 %1/%2");
+const QString kSyncTipLast = QStringLiteral("最終同期 %1");
+const QString kSyncTipNever = QStringLiteral("最終同期 なし");
 
 // ---- the sync dialog of the settings menu (app/SyncSetupDialog.h, shellrules/SyncSetupRules.h) ----
 const QString kSyncSetupMenu = QStringLiteral("同期の設定…");

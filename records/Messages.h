@@ -133,6 +133,13 @@ extern const QString kSyncPasswordDeclined;
 extern const QString kSyncProgramMissing;
 // %1: the system's reason.
 extern const QString kSyncProgramEnded;
+// Told once when no round has succeeded for a day; the round's summary follows it.
+extern const QString kSyncWithoutSuccess;
+// The tray tip's sync line (shellrules/SyncSchedule.h). %1: uploads done, %2: of all.
+extern const QString kSyncTipProgress;
+// %1: the last successful round's local date and time.
+extern const QString kSyncTipLast;
+extern const QString kSyncTipNever;
 // ---- the sync dialog of the settings menu (app/SyncSetupDialog.h, shellrules/SyncSetupRules.h) ----
 // Shown in the dialog's own lines, which break with "\n".
 extern const QString kSyncSetupMenu;

@@ -1,5 +1,7 @@
 #include "shellrules/SyncSchedule.h"
 
+#include "records/Messages.h"
+
 #include <algorithm>
 
 namespace {
@@ -115,8 +117,7 @@ SyncDecision SyncSchedule::roundEnded(const SyncRoundEnd& end, Ms now, WallSecon
             m_failingSince = wallNow;
         const WallSeconds since = m_lastSuccess > 0 ? m_lastSuccess : m_failingSince;
         if (wallNow - since >= m_delays.withoutSuccess.count())
-            tellOnce(kToldWithoutSuccess,
-                     QStringLiteral("1 日以上、カレンダーサーバーと同期できていません。\n") + end.summary);
+            tellOnce(kToldWithoutSuccess, msg::kSyncWithoutSuccess + end.summary);
         return decision;
     }
     case SyncOutcome::NoPassword:
@@ -183,9 +184,9 @@ void SyncSchedule::accountForgotten()
 QString syncTrayTip(SyncSchedule::WallSeconds lastSuccess, std::optional<std::pair<int, int>> progress)
 {
     if (progress)
-        return QStringLiteral("同期中 %1/%2").arg(progress->first).arg(progress->second);
+        return msg::kSyncTipProgress.arg(progress->first).arg(progress->second);
     if (lastSuccess <= 0)
-        return QStringLiteral("最終同期 なし");
-    return QStringLiteral("最終同期 ") +
-           QDateTime::fromSecsSinceEpoch(lastSuccess).toLocalTime().toString(QStringLiteral("M/d H:mm"));
+        return msg::kSyncTipNever;
+    return msg::kSyncTipLast.arg(
+        QDateTime::fromSecsSinceEpoch(lastSuccess).toLocalTime().toString(QStringLiteral("M/d H:mm")));
 }
