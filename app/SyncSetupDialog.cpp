@@ -307,6 +307,7 @@ void SyncSetupDialog::forgotten(int exitStatus, const QByteArray& output, const 
 void SyncSetupDialog::stopRunClicked()
 {
     m_run->cancel();
+    disconnect(m_step);
     setBusy(false, msg::kSyncStopped);
     // A setup stopped part way may have written the account already.
     m_accountExists = readSyncAccount(m_programDir).has_value();
@@ -333,17 +334,18 @@ void SyncSetupDialog::run(const QStringList& arguments, const QString& secret,
         syncStatus->setText(msg::kSyncProgramMissing.arg(QCoreApplication::applicationDirPath()));
         return;
     }
-    // One connection per run: the answer goes to the step that asked.
-    auto connection = std::make_shared<QMetaObject::Connection>();
-    *connection = connect(m_run, &SyncProgramRun::finished, this,
-                          [this, connection, then](int exitStatus, const QByteArray& output, const QString& errors) {
-                              disconnect(*connection);
-                              (this->*then)(exitStatus, output, errors);
-                          });
+    // One connection per run: the answer goes to the step that asked, and a
+    // run stopped before its answer leaves no step behind for the next one.
+    disconnect(m_step);
+    m_step = connect(m_run, &SyncProgramRun::finished, this,
+                     [this, then](int exitStatus, const QByteArray& output, const QString& errors) {
+                         disconnect(m_step);
+                         (this->*then)(exitStatus, output, errors);
+                     });
     // Busy first: a program that cannot start ends the run inside start().
     setBusy(true, msg::kSyncAsking);
     if (!m_run->start(m_syncProgram, arguments, secret)) {
-        disconnect(*connection);
+        disconnect(m_step);
         setBusy(false);
     }
 }

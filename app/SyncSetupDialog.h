@@ -84,6 +84,7 @@ private:
     QString m_syncProgram;
     QString m_programDir;
     SyncProgramRun* m_run = nullptr;
+    QMetaObject::Connection m_step; // the running step's wait for its answer
     bool m_busy = false;
     bool m_accountExists = false;
     QString m_pendingFingerprint; // shown, not yet trusted

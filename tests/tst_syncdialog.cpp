@@ -77,6 +77,7 @@ private slots:
     void discoveryNeverBlocksAndStops();
     void forgetTouchesNoEntry();
     void aSyncProgramThatCannotRunIsTold();
+    void aStoppedRunAnswersNothingLater();
 
 private:
     // The window on a program directory of its own, the dialog opened from 設定.
@@ -507,6 +508,55 @@ void SyncDialogTest::aSyncProgramThatCannotRunIsTold()
     QVERIFY2(dialog.syncStatus->text().contains(QStringLiteral("同期のプログラム")), qPrintable(dialog.syncStatus->text()));
     QVERIFY(dialog.findCalendars->isEnabled());
     QCOMPARE(dialog.calendarList->count(), 0);
+}
+
+// A run stopped with 「中止」 has no say in what follows: the answer of the
+// next run goes to the step that started it, not to the stopped one.
+void SyncDialogTest::aStoppedRunAnswersNothingLater()
+{
+    // A stand-in sync program: its forget takes long; it finds one calendar.
+    QTemporaryDir bin;
+    const QString program = bin.filePath(QStringLiteral("zizidoza-sync"));
+    {
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n"
+                     "case \" $* \" in\n"
+                     "*\" --sync-forget \"*) exec sleep 30;;\n"
+                     "*\" --sync-discover \"*) IFS= read -r password\n"
+                     "  printf 'server\\thttp://127.0.0.1:9\\ncalendar\\t/alice/c/\\tC\\n'; exit 0;;\n"
+                     "esac\n"
+                     "exit 2\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    Window window;
+    const QString accountFile = window.dir.file(QString::fromLatin1(kSyncAccountFile));
+    {
+        QFile account(accountFile);
+        QVERIFY(account.open(QIODevice::WriteOnly));
+        account.write("[account]\nserver=http://127.0.0.1:9\nuser=alice\ncalendar=/alice/c/\n");
+    }
+    open(window, program);
+    SyncSetupDialog& dialog = *window.dialog;
+
+    // 「同期をやめる」, confirmed, then stopped.
+    QTest::mouseClick(dialog.forgetSync, Qt::LeftButton);
+    QTest::mouseClick(dialog.confirmForget, Qt::LeftButton);
+    QVERIFY(dialog.stopRun->isVisible());
+    QTest::mouseClick(dialog.stopRun, Qt::LeftButton);
+    QVERIFY(!dialog.stopRun->isVisible());
+
+    // The calendars found are offered; nothing was forgotten.
+    QTest::keyClicks(dialog.password, QStringLiteral("secret"));
+    QTest::mouseClick(dialog.findCalendars, Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!window.dialog || !window.dialog->stopRun->isVisible(), 10000);
+    QVERIFY(window.dialog);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.calendarList->count(), 2);
+    QVERIFY(!dialog.change());
+    QVERIFY(window.changes.empty());
+    QVERIFY(QFile::exists(accountFile));
 }
 
 QTEST_MAIN(SyncDialogTest)
