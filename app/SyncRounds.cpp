@@ -254,7 +254,7 @@ void SyncRounds::finished()
     m_serving.clear();
 
     const SyncDecision decision = m_schedule.roundEnded(end, now(), m_context.clock().now().toSecsSinceEpoch(),
-                                                        !serving.empty());
+                                                        !serving.empty(), accountPresent(m_context.programDir()));
     showTip();
     if (decision.forgetPassword)
         m_password.reset();

@@ -66,7 +66,12 @@ public:
 
     // The round ended with `end`; `summaryShown` when its summary goes to the
     // user anyway (a round the user asked for), so nothing is told twice.
-    SyncDecision roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown);
+    // `accountPresent`: whether the program directory has an account now. One
+    // that went while the round ran (forgotten in the settings dialog or from
+    // a shell) leaves nothing to tell or ask: the rounds stop as after
+    // accountForgotten().
+    SyncDecision roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown,
+                            bool accountPresent = true);
 
     // The user gave the password asked for (a round is due now), or declined
     // (rounds wait until the user asks for one).
