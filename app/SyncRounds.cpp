@@ -268,7 +268,8 @@ void SyncRounds::finished()
     m_serving.clear();
 
     const SyncDecision decision = m_schedule.roundEnded(end, now(), m_context.clock().now().toSecsSinceEpoch(),
-                                                        !serving.empty(), std::exchange(m_ownPassword, false));
+                                                        !serving.empty(), std::exchange(m_ownPassword, false),
+                                                        accountPresent(m_context.programDir()));
     showTip();
     if (decision.forgetPassword)
         keepPassword(std::nullopt);

@@ -81,13 +81,17 @@ bool SyncSchedule::startIfDue(Ms now)
 }
 
 SyncDecision SyncSchedule::roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown,
-                                      bool ownPassword)
+                                      bool ownPassword, bool accountPresent)
 {
     m_running = false;
     m_runningForUser = false;
     SyncDecision decision;
     if (end.lastSuccess > m_lastSuccess)
         m_lastSuccess = end.lastSuccess;
+    if (!accountPresent) {
+        accountForgotten();
+        return decision;
+    }
     const auto tellOnce = [&](int kind, const QString& text) {
         if (m_told.insert(kind).second && !summaryShown) {
             decision.tell = true;

@@ -69,8 +69,12 @@ public:
     // `ownPassword` when it ran with a password given for it alone (a
     // command's): its refusal says nothing of the window's password, so it
     // stops no round, forgets nothing and leaves the window's refusal to be told.
+    // `accountPresent`: whether the program directory has an account now. One
+    // that went while the round ran (forgotten in the settings dialog or from
+    // a shell) leaves nothing to tell or ask: the rounds stop as after
+    // accountForgotten().
     SyncDecision roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown,
-                            bool ownPassword = false);
+                            bool ownPassword = false, bool accountPresent = true);
 
     // The user gave the password asked for (a round is due now), or declined
     // (rounds wait until the user asks for one).

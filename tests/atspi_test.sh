@@ -13,11 +13,9 @@ done
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || { echo "SKIP: needs python3-pyatspi"; exit 77; }
 work=$(mktemp -d) xpid=
 trap 'kill "$xpid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
-for n in $(seq 120 199); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
-Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
-export DISPLAY=:$n
-# The program connects at once: wait for the server's socket (slow to come on a busy machine).
-for _ in $(seq 200); do [ -e /tmp/.X11-unix/X$n ] && break; kill -0 "$xpid" 2>/dev/null || break; sleep 0.05; done
+# The program connects at once: the server takes clients first.
+. "$here/private_xvfb.sh"
+start_private_xvfb "$work" || { echo "FAIL: Xvfb did not start"; exit 1; }
 cp -a "$program/." "$work/run/" 2>/dev/null || { mkdir -p "$work/run" && cp -a "$program/." "$work/run/"; }
 export ZZ_LAUNCHER=$launcher ZZ_RUN=$work/run ZZ_HERE=$here
 # A sanitized build: faketime is preloaded before the sanitizer's runtime, which

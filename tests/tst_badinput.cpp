@@ -33,6 +33,9 @@ namespace {
 // read that blocks or runs through gigabytes never finishes in it.
 constexpr qint64 kNoHangMs = 10000;
 constexpr qint64 kManyMegabytes = 64LL * 1024 * 1024;
+// What a read may take besides the file itself (the small files it looks at on
+// the way, this process's own look at its count).
+constexpr qint64 kBesideTheFile = 64 * 1024;
 constexpr qint64 kSparseGigabytes = 16LL * 1024 * 1024 * 1024;
 const DayDate kDate{2000, 12, 5};
 
@@ -75,14 +78,34 @@ struct ReadOutcome {
     records::Status status = records::Status::success();
     QStringList fields;  // the value read, every field
     QStringList cleared; // a cleared value of the kind, every field
+    qint64 bytesRead = -1;      // by this process during the read, from any file
+    qsizetype largestValue = 0; // the most bytes a value of the kind takes on disk
 };
+
+// The bytes this process has read so far, by every read call on any file, as
+// the kernel counts them; -1 when it does not tell.
+qint64 bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
 
 template <class T, class Read>
 ReadOutcome readWith(Read read)
 {
     T value{};
     ReadOutcome outcome;
+    const qint64 before = bytesReadSoFar();
     outcome.status = read(value);
+    const qint64 after = bytesReadSoFar();
+    if (before >= 0 && after >= 0)
+        outcome.bytesRead = after - before;
+    outcome.largestValue = records::maxEncodedSize<T>();
     outcome.fields = fieldTexts(value);
     outcome.cleared = fieldTexts(T{});
     return outcome;
@@ -276,10 +299,12 @@ void TestBadInput::fileOfManyMegabytes()
     }
     const TreeSnapshot before = snapshotTree(root.path());
 
-    QElapsedTimer timer;
-    timer.start();
+    // What the read takes is counted in bytes, not timed: a read through the
+    // whole file shows however fast or loaded the machine is.
     const ReadOutcome outcome = readAsTheProgramDoes(kind, programDir);
-    QVERIFY2(timer.elapsed() < kNoHangMs, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(outcome.bytesRead >= 0, "the kernel tells no count of bytes read (/proc/self/io)");
+    QVERIFY2(outcome.bytesRead <= outcome.largestValue + kBesideTheFile,
+             qPrintable(QStringLiteral("read %1 bytes; a value takes at most %2").arg(outcome.bytesRead).arg(outcome.largestValue)));
     QVERIFY(outcome.status.ok());
     QCOMPARE(outcome.fields.constFirst(), kind == Kind::Marks || kind == Kind::Settings ? "-1" : "先頭");
     QCOMPARE(snapshotTree(root.path()), before);

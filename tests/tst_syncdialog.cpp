@@ -7,6 +7,7 @@
 #include "CalendarServers.h"
 #include "WindowFixture.h"
 
+#include "app/SyncRounds.h"
 #include "app/SyncSetupDialog.h"
 #include "shellrules/SyncAccountFile.h"
 #include "shellrules/SyncAnswer.h"
@@ -76,6 +77,7 @@ private slots:
     void certificateTrustedOnlyWhenAsked();
     void discoveryNeverBlocksAndStops();
     void forgetTouchesNoEntry();
+    void roundThatFindsTheAccountGoneTellsNothing();
     void aSyncProgramThatCannotRunIsTold();
     void aStoppedRunAnswersNothingLater();
 
@@ -493,7 +495,44 @@ void SyncDialogTest::forgetTouchesNoEntry()
     QCOMPARE(window.changes.size(), size_t(1));
     QCOMPARE(int(window.changes[0].kind), int(SyncAccountChange::Kind::Forgotten));
     QVERIFY(!window.changes[0].passwordForThisRun);
-    QVERIFY(window.harness->services.messages.at(0).text.contains(QStringLiteral("予定は、ここでもサーバーでも変えていません")));
+    QStringList shown;
+    for (const RecordedMessage& message : window.harness->services.messages)
+        shown << message.text;
+    QVERIFY2(!shown.isEmpty() && shown[0].contains(QStringLiteral("予定は、ここでもサーバーでも変えていません")),
+             qPrintable(shown.join(QStringLiteral(" || "))));
+}
+
+// The account forgotten (in this dialog, or with `zizidoza --sync-forget`)
+// just as the window's first round starts: the round finds none. The user, who
+// has just forgotten it, is not told to set one up, and no more rounds run.
+void SyncDialogTest::roundThatFindsTheAccountGoneTellsNothing()
+{
+    ProgramDir dir;
+    const QString accountFile = dir.file(QString::fromLatin1(kSyncAccountFile));
+    QFile account(accountFile);
+    QVERIFY(account.open(QIODevice::WriteOnly));
+    account.write("[account]\nserver=http://127.0.0.1:9\nuser=alice\ncalendar=/alice/c/\n");
+    account.close();
+    // A sync program whose round loses the account as it starts, and ends as
+    // the real one does without one.
+    QTemporaryDir bin;
+    const QString answer = bin.filePath(QStringLiteral("answer"));
+    QVERIFY(writeBytes(answer, outcomeMessage({SyncOutcome::Failed, 2, 0, 0,
+                                               QStringLiteral("同期の設定がありません。「設定」の「同期の設定…」で設定してください。")})));
+    const QString program = bin.filePath(QStringLiteral("zizidoza-sync"));
+    QVERIFY(writeBytes(program, "#!/bin/sh\nrm -f \"$1/" + QByteArray(kSyncAccountFile) + "\"\ncat '" +
+                                    QFile::encodeName(answer) + "'\nexit 2\n"));
+    QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    FormHarness harness(dir.path(), kAt, QString(), program);
+    MainForm& form = harness.load();
+    QTRY_VERIFY_WITH_TIMEOUT(form.syncRounds() && !QFile::exists(accountFile) && !form.syncRounds()->running(), 20000);
+    QStringList shown;
+    for (const RecordedMessage& message : harness.services.messages)
+        shown << message.text;
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QStringLiteral(" || "))));
+    QVERIFY(harness.services.passwordTitles.isEmpty());
+    QVERIFY(!form.syncRounds()->schedule().due());
 }
 
 void SyncDialogTest::aSyncProgramThatCannotRunIsTold()

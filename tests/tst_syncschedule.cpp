@@ -101,6 +101,8 @@ private slots:
     void toldOnce_data();
     void toldOnce();
     void passwordAskedOncePerRun();
+    void accountGoneDuringARound_data();
+    void accountGoneDuringARound();
     void trayTip();
     void wireRoundTrip();
     void wireRefusesWhatIsNoMessage_data();
@@ -243,6 +245,45 @@ void SyncScheduleTest::passwordAskedOncePerRun()
     schedule.request(SyncRequest::User, 20);
     QVERIFY(schedule.startIfDue(20));
     QVERIFY(!schedule.roundEnded(refused, 30, kWallStart, true, true).forgetPassword);
+}
+
+void SyncScheduleTest::accountGoneDuringARound_data()
+{
+    QTest::addColumn<SyncOutcome>("outcome");
+    QTest::newRow("no account") << SyncOutcome::Failed;
+    QTest::newRow("no password") << SyncOutcome::NoPassword;
+    QTest::newRow("login") << SyncOutcome::Login;
+    QTest::newRow("passing") << SyncOutcome::Passing;
+}
+
+// The account went while a round ran (forgotten meanwhile): the round tells
+// and asks nothing, whatever its end, and no round runs until the user asks or
+// an account is set up again. With the account there, the same end is told.
+void SyncScheduleTest::accountGoneDuringARound()
+{
+    QFETCH(SyncOutcome, outcome);
+    SyncRoundEnd end;
+    end.outcome = outcome;
+    end.summary = QStringLiteral("同期の設定がありません。");
+    end.lastSuccess = kWallStart;
+    const qint64 wallNow = kWallStart + SyncDelays{}.withoutSuccess.count();
+    SyncSchedule schedule;
+    schedule.request(SyncRequest::Shown, 0);
+    QVERIFY(schedule.startIfDue(0));
+    const SyncDecision gone = schedule.roundEnded(end, 10, wallNow, false, false, false);
+    QVERIFY(!gone.tell);
+    QVERIFY(!gone.askPassword);
+    QVERIFY(!schedule.due());
+    schedule.request(SyncRequest::Changed, 20);
+    QVERIFY(!schedule.due());
+    schedule.request(SyncRequest::User, 30);
+    QCOMPARE(schedule.due(), std::optional<qint64>(30));
+
+    SyncSchedule kept;
+    kept.request(SyncRequest::Shown, 0);
+    QVERIFY(kept.startIfDue(0));
+    const SyncDecision there = kept.roundEnded(end, 10, wallNow, false, false, true);
+    QVERIFY(there.tell || there.askPassword);
 }
 
 void SyncScheduleTest::trayTip()

@@ -815,8 +815,10 @@ void SyncServersTest::passwordInTheKeyringOnly()
         "export HOME=\"$1\"\n"
         "printf keyring | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &\n"
         "keyring=$!\n"
-        "for i in $(seq 100); do gdbus call --session -d org.freedesktop.secrets -o /org/freedesktop/secrets "
-        "-m org.freedesktop.DBus.Peer.Ping >/dev/null 2>&1 && break; sleep 0.1; done\n"
+        // Waits for this daemon to own the name without asking for it: a call to
+        // the name before then would have the bus start a second, locked keyring
+        // of its own (the desktop's service file), which may win the name.
+        "gdbus wait --session --timeout 30 org.freedesktop.secrets && echo keyring=up\n"
         "printf '%s\\n' \"$4\" | \"$2/zizidoza\" --sync-setup \"$3\" --user alice --password-stdin; echo \"setup=$?\"\n"
         "\"$2/zizidoza\" --sync; echo \"sync=$?\"\n"
         "\"$2/zizidoza\" --sync-forget; echo \"forget=$?\"\n"
@@ -829,6 +831,7 @@ void SyncServersTest::passwordInTheKeyringOnly()
                                {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
                                 QStringLiteral("sh"), home.path(), here.path(), server.base(), kPassword},
                                QByteArray(), here.path());
+    QVERIFY2(ran.out.contains(QStringLiteral("keyring=up")), qPrintable(ran.out));
     QVERIFY2(ran.out.contains(QStringLiteral("キーリングに保存しました")), qPrintable(ran.out));
     QVERIFY2(ran.out.contains(QStringLiteral("setup=0")) && ran.out.contains(QStringLiteral("sync=0")) &&
                  ran.out.contains(QStringLiteral("forget=0")),

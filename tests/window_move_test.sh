@@ -15,6 +15,7 @@ done
 # buffers that end without a zero, which the strict string check takes for an
 # overflow (the program's own strings are checked by the offscreen tests).
 export ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}strict_string_checks=0
+. "$(dirname "$0")/private_xvfb.sh"
 work=$(mktemp -d)
 xpid= wmpid= app=
 stop() {
@@ -29,11 +30,7 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 background=(100 12)
 
 start() { # start WINDOW-MANAGER|none
-  local n
-  for n in $(seq 120 199); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
-  Xvfb :$n -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 & xpid=$!
-  export DISPLAY=:$n
-  for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  start_private_xvfb "$work" || { echo "Xvfb did not start"; return 1; }
   if [ "$1" != none ]; then
     "$1" >/dev/null 2>&1 & wmpid=$!
     for _ in $(seq 50); do xdotool search --name . >/dev/null 2>&1 && break; sleep 0.1; done
