@@ -325,11 +325,18 @@ private:
                 m_plan.uploads.push_back({here.entry, uidOfEntry(here.entry, here.ordinal)});
     }
 
+    // The days to write: those changed, and those a state change waits for
+    // even when they end as they were (an entry taken out and put back the
+    // same), since that change holds only once its days are known to be as
+    // planned; writing such a day compares it first, as every day write does.
     void finishDays()
     {
+        std::set<QDate> awaited;
+        for (const ChangeAfterDays& after : m_plan.afterDays)
+            awaited.insert(after.days.begin(), after.days.end());
         for (const auto& [date, after] : m_work) {
             const ObservedDay& day = m_days.at(date);
-            if (after != day.record)
+            if (after != day.record || awaited.count(date))
                 m_plan.days.push_back({date, day.record, after});
         }
     }

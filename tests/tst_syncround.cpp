@@ -82,6 +82,7 @@ private slots:
     void dayChangedDuringTheRound();
     void otherDayChangedDuringTheRound_data();
     void otherDayChangedDuringTheRound();
+    void seriesChangedThereKeepsSomeDaysAsTheyWere();
     void roundWithNothingChangedIsOneRequest();
     void scanFindsEveryDayFile();
 };
@@ -322,6 +323,47 @@ void SyncRoundTest::otherDayChangedDuringTheRound()
     QVERIFY2(summary.exitCode() == 0, qPrintable(summary.text()));
     QCOMPARE(serverTitles(server), (QStringList{"5 X", "7 A", "7 B", "7 C"}));
     QCOMPARE(here.titles(7), (QStringList{"A", "B", "C"}));
+}
+
+// A recurring series changed there (one more occurrence) can leave the day of
+// another occurrence as it was (the occurrence taken out and put back as the
+// last entry of a full day): the round has nothing to write there, and must
+// still take the change, once.
+void SyncRoundTest::seriesChangedThereKeepsSomeDaysAsTheyWere()
+{
+    Folder here;
+    FakeCalendarServer server;
+    const auto series = [](int count) {
+        QByteArray weekly = eventAt(QStringLiteral("r"), "20240105T080000", "R");
+        weekly.replace("SUMMARY:", QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=%1\r\nSUMMARY:").arg(count).toUtf8());
+        return weekly;
+    };
+    // Day 5 full once the series is in: its last entry is the occurrence.
+    DayRecord full;
+    QStringList day5;
+    for (int n = 0; n < kMaxEntries - 1; ++n) {
+        full.title[n] = QStringLiteral("F%1").arg(n);
+        day5 << full.title[n];
+    }
+    day5 << QStringLiteral("R");
+    QVERIFY(saveDay(here.files, here.path(), {2024, 1, 5}, full));
+    server.put(QStringLiteral("/cal/r.ics"), series(2));
+    QCOMPARE(here.round(server).exitCode(), 0);
+    QCOMPARE(here.titles(5), day5);
+    QCOMPARE(here.titles(12), QStringList{"R"});
+    const size_t uploads = server.events.size();
+    for (const int count : {3, 4}) {
+        server.put(QStringLiteral("/cal/r.ics"), series(count));
+        for (int round = 0; round < 3; ++round) {
+            const RoundSummary summary = here.round(server);
+            QVERIFY2(summary.result != RoundSummary::Result::NothingDone, qPrintable(summary.text()));
+            QCOMPARE(here.titles(5), day5);
+            for (int week = 1; week < 5; ++week)
+                QCOMPARE(here.titles(5 + 7 * week), week < count ? QStringList{"R"} : QStringList{});
+            QCOMPARE(server.events.size(), uploads);
+        }
+        QCOMPARE(here.store.memory().links.size(), uploads - 1 + count);
+    }
 }
 
 void SyncRoundTest::roundWithNothingChangedIsOneRequest()
