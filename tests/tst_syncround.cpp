@@ -82,6 +82,8 @@ private slots:
     void dayChangedDuringTheRound();
     void otherDayChangedDuringTheRound_data();
     void otherDayChangedDuringTheRound();
+    void cutOffRightAfterItsDayWrites_data();
+    void cutOffRightAfterItsDayWrites();
     void seriesChangedThereKeepsSomeDaysAsTheyWere();
     void roundWithNothingChangedIsOneRequest();
     void scanFindsEveryDayFile();
@@ -323,6 +325,86 @@ void SyncRoundTest::otherDayChangedDuringTheRound()
     QVERIFY2(summary.exitCode() == 0, qPrintable(summary.text()));
     QCOMPARE(serverTitles(server), (QStringList{"5 X", "7 A", "7 B", "7 C"}));
     QCOMPARE(here.titles(7), (QStringList{"A", "B", "C"}));
+}
+
+void SyncRoundTest::cutOffRightAfterItsDayWrites_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("throughProgram");
+    for (const bool program : {false, true}) {
+        const char* by = program ? ", days written by the running program" : "";
+        QTest::addRow("changed there%s", by) << "changed" << program;
+        QTest::addRow("recurring event added there%s", by) << "recurring" << program;
+        QTest::addRow("added there%s", by) << "added" << program;
+    }
+}
+
+// A round ended (killed, its program gone) after its day writes and before
+// the sync state took them: the next round finds the days as written and
+// must neither place the server's events again nor send them up as entries
+// of this folder.
+void SyncRoundTest::cutOffRightAfterItsDayWrites()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, throughProgram);
+    Folder here;
+    FakeCalendarServer server;
+    here.write(5, {{"9", "0", "A", ""}});
+    QCOMPARE(here.round(server).exitCode(), 0);
+    const QString href = server.events.begin()->first;
+    QStringList day5{"A"}, day12;
+    if (change == QLatin1String("changed")) {
+        server.put(href, eventAt(QStringLiteral("x"), "20240105T100000", "A2"));
+        day5 = QStringList{"A2"};
+    } else if (change == QLatin1String("recurring")) {
+        QByteArray weekly = eventAt(QStringLiteral("r"), "20240105T080000", "R");
+        weekly.replace("SUMMARY:", "RRULE:FREQ=WEEKLY;COUNT=2\r\nSUMMARY:");
+        server.put(QStringLiteral("/cal/r.ics"), weekly);
+        day5 = QStringList{"A", "R"};
+        day12 = QStringList{"R"};
+    } else {
+        server.put(QStringLiteral("/cal/n.ics"), eventAt(QStringLiteral("n"), "20240112T080000", "N"));
+        day12 = QStringList{"N"};
+    }
+    const QStringList onServer = serverTitles(server);
+
+    struct CutOff {};
+    bool writesOk = true;
+    DayStore cut = here.days;
+    DaySwapper swapper;
+    if (throughProgram)
+        swapper = [&](const std::vector<DaySwap>& days) -> std::vector<DaySwapResult> {
+            std::vector<DayWrite> writes;
+            for (const DaySwap& day : days)
+                writes.push_back({day.date, day.after});
+            for (const records::Status& status : here.days.write(writes))
+                writesOk = writesOk && status.ok();
+            throw CutOff{}; // written; the answer never came back
+        };
+    else
+        cut.write = [&](const std::vector<DayWrite>& writes) -> std::vector<records::Status> {
+            for (const records::Status& status : here.days.write(writes))
+                writesOk = writesOk && status.ok();
+            throw CutOff{};
+        };
+    bool wasCut = false;
+    try {
+        runRound(here.path(), here.store, server, here.files, cut, kToday, false, {}, swapper);
+    } catch (const CutOff&) {
+        wasCut = true;
+    }
+    QVERIFY(wasCut);
+    QVERIFY(writesOk);
+    QCOMPARE(here.titles(5), day5);
+    QCOMPARE(here.titles(12), day12);
+
+    for (int round = 0; round < 2; ++round) {
+        const RoundSummary summary = here.round(server);
+        QVERIFY2(summary.result != RoundSummary::Result::NothingDone, qPrintable(summary.text()));
+        QCOMPARE(here.titles(5), day5);
+        QCOMPARE(here.titles(12), day12);
+        QCOMPARE(serverTitles(server), onServer);
+    }
 }
 
 // A recurring series changed there (one more occurrence) can leave the day of
