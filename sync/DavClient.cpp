@@ -346,6 +346,12 @@ ServerStatus DavClient::create(const QString& href, const QByteArray& body, QStr
     const ServerStatus result = statusOf(answer, false);
     if (result.ok())
         etag = QString::fromUtf8(answer.header("ETag")).trimmed();
+    // Another event of the calendar holds the UID (RFC 4791's no-uid-conflict;
+    // Radicale answers 409, others 403): the name is taken, as with a 412, and
+    // the calendar is there.
+    if ((answer.status == 403 || answer.status == 409) &&
+        readMultistatus(answer.body, urlOf(href)).error == QLatin1String("no-uid-conflict"))
+        return status(ServerOutcome::PreconditionFailed, QStringLiteral("HTTP %1 no-uid-conflict").arg(answer.status));
     if (answer.status == 404 || answer.status == 409)
         return status(ServerOutcome::CollectionGone, QStringLiteral("HTTP %1").arg(answer.status));
     return result;

@@ -342,6 +342,8 @@ private slots:
     void changedThereAfterTheListing();
     void refusedTokenFallsBack_data();
     void refusedTokenFallsBack();
+    void uidTakenThereByAnotherEvent_data();
+    void uidTakenThereByAnotherEvent();
     void guardStopsMassDeletion();
     void loginAndCalendarFailures();
     void certificatePinned();
@@ -669,6 +671,35 @@ void SyncServersTest::refusedTokenFallsBack()
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(here.all(), (QStringList{"12 A", "13 N"}));
     QCOMPARE(listed(server.calendarUrl()).size(), 2);
+}
+
+void SyncServersTest::uidTakenThereByAnotherEvent_data()
+{
+    roundsBothWays_data();
+}
+
+// An entry's UID already used by another event of the calendar, at another
+// address (the folder's export imported by another device, then changed
+// there): the entry goes up beside it under a UID of its own, and both stay.
+// Radicale refuses such a PUT with 409 no-uid-conflict, Xandikos with a 412
+// inside a 207; neither means the calendar is gone.
+void SyncServersTest::uidTakenThereByAnotherEvent()
+{
+    QFETCH(int, kind);
+    DavServer server(static_cast<DavServer::Kind>(kind));
+    QVERIFY(server.start());
+    Folder here;
+    QCOMPARE(here.setUp(server).status, 0);
+    const QString url = server.calendarUrl();
+    const QString uid = uidOfEntry({QDate(2024, 1, 5), {"9", "0", "Y", ""}}, 0);
+    QVERIFY(other(url, {"put", "imported.ics", uid, "20240105T090000", "Y changed"}).status == 0);
+    here.write(5, {{"9", "0", "Y", ""}});
+    Ran ran = here.sync();
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QCOMPARE(listed(url), (QStringList{"2024-01-05 09:00 Y", "2024-01-05 09:00 Y changed"}));
+    QCOMPARE(here.all(), (QStringList{"5 Y", "5 Y changed"}));
+    ran = here.sync();
+    QVERIFY2(ran.status == 0 && ran.out.contains(QStringLiteral("変わったところはありませんでした")), qPrintable(ran.out));
 }
 
 void SyncServersTest::guardStopsMassDeletion()
