@@ -56,6 +56,19 @@ ServerStatus unreadable()
     return status(ServerOutcome::Passing, QStringLiteral("サーバーの答えを読み取れませんでした（途中で切れています）"));
 }
 
+// Whether `path` (decoded) names an event of the calendar at `collection`
+// (ending in "/"): one segment right inside it. Anything else a listing names
+// (another calendar, the home, a dot segment, a deeper folder) is not this
+// calendar's to fetch, link or delete.
+bool insideCollection(const QString& path, const QString& collection)
+{
+    if (!path.startsWith(collection))
+        return false;
+    const QString name = path.mid(collection.size());
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
 bool isRedirect(int code)
 {
     return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
@@ -250,6 +263,8 @@ Listing DavClient::changesSince(const QString& token)
                 truncated = truncated || member.status == 507;
                 continue;
             }
+            if (!insideCollection(member.path, m_collection))
+                continue;
             const bool removed = member.status == 404 || member.status == 410 ||
                                  (member.status == 0 && member.propStatus == 404 && member.etag.isEmpty());
             listing.members.push_back({member.path, member.etag, removed});
@@ -280,7 +295,7 @@ Listing DavClient::propfindListing()
         return listing;
     }
     for (const DavMember& member : result.members)
-        if (member.path != m_collection && !member.path.endsWith(QLatin1Char('/')) && !member.etag.isEmpty())
+        if (insideCollection(member.path, m_collection) && !member.etag.isEmpty())
             listing.members.push_back({member.path, member.etag, false});
     return listing;
 }

@@ -110,6 +110,8 @@ private slots:
     void answerCutOffIsNoAnswer();
     void removedMembersAndTokens_data();
     void removedMembersAndTokens();
+    void membersOutsideTheCalendarAreLeftOut_data();
+    void membersOutsideTheCalendarAreLeftOut();
     void putCountsByInnerStatus_data();
     void putCountsByInnerStatus();
     void passwordGoesOnlyToSafeAddresses_data();
@@ -253,6 +255,41 @@ void DavClientTest::removedMembersAndTokens()
     QVERIFY(!listing.members[0].removed);
     QVERIFY(listing.members[1].removed);
     QCOMPARE(listing.members[1].href, QStringLiteral("/cal/gone@x.ics")); // hrefs compared decoded
+}
+
+void DavClientTest::membersOutsideTheCalendarAreLeftOut_data()
+{
+    QTest::addColumn<bool>("propfind"); // the full listing of a server without sync-collection
+    QTest::newRow("sync-collection") << false;
+    QTest::newRow("propfind") << true;
+}
+
+// A listing names only the calendar's own events: an href elsewhere on the
+// server (another calendar, the home, a dot segment, a deeper folder) would
+// be fetched as this calendar's, and deleted with this calendar's entry.
+void DavClientTest::membersOutsideTheCalendarAreLeftOut()
+{
+    QFETCH(bool, propfind);
+    StubServer stub;
+    const QByteArray members = member("/cal/a.ics", "\"1\"") + member("/other/b.ics", "\"2\"") +
+                               member("/", "\"3\"") + member("/cal/%2e%2e", "\"4\"") +
+                               member("/cal/%2E", "\"5\"") + member("/cal/%2e%2e/c.ics", "\"6\"") +
+                               member("/cal/sub/d.ics", "\"7\"") + member("/cal/../e.ics", "\"8\"") +
+                               member("http://elsewhere.example/cal/f.ics", "\"9\"") +
+                               member("g%20h.ics", "\"10\"");
+    if (propfind)
+        stub.answers = {{501, {}, {}}, {207, {}, multistatus(members)}};
+    else
+        stub.answers = {{207, {}, multistatus(members)}};
+    const auto client = clientOf(stub.url());
+    const Listing listing = client->changesSince(QString());
+    QVERIFY2(listing.status.ok(), qPrintable(listing.status.message));
+    QStringList hrefs;
+    for (const ListedMember& listed : listing.members)
+        hrefs << listed.href;
+    // An address on another host is read as its path here (some servers
+    // behind a proxy name their own host): requests never go elsewhere.
+    QCOMPARE(hrefs, (QStringList{"/cal/a.ics", "/cal/f.ics", "/cal/g h.ics"}));
 }
 
 void DavClientTest::putCountsByInnerStatus_data()
