@@ -2,7 +2,7 @@
 // neither Radicale nor Xandikos gives on demand: 503 with Retry-After, a
 // sync-collection cut short (507), a PUT answered 207 around a 412, a token
 // answered 500, an answer cut off part-way, and for the addresses it never
-// sends a password to.
+// sends a password to, redirects included.
 
 #include "sync/DavClient.h"
 
@@ -33,15 +33,18 @@ struct Seen {
 // Answers each request with the next answer given, one connection per request.
 class StubServer : public QObject {
 public:
-    StubServer()
+    explicit StubServer(const QHostAddress& address = QHostAddress::LocalHost)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(address, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection())
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
         });
     }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())); }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://%1:%2/").arg(m_server.serverAddress().toString()).arg(m_server.serverPort()));
+    }
     std::deque<Answer> answers;
     std::vector<Seen> seen;
 
@@ -114,6 +117,8 @@ private slots:
     void membersOutsideTheCalendarAreLeftOut();
     void putCountsByInnerStatus_data();
     void putCountsByInnerStatus();
+    void redirectsStayWithTheServer_data();
+    void redirectsStayWithTheServer();
     void passwordGoesOnlyToSafeAddresses_data();
     void passwordGoesOnlyToSafeAddresses();
     void fingerprints_data();
@@ -327,6 +332,44 @@ void DavClientTest::putCountsByInnerStatus()
     QCOMPARE(int(client->create(QStringLiteral("/cal/a@zizidoza.ics"), "BEGIN:VCALENDAR", got).outcome), outcome);
     QCOMPARE(got, etag);
     QVERIFY(stub.seen[0].head.contains("If-None-Match: *"));
+}
+
+void DavClientTest::redirectsStayWithTheServer_data()
+{
+    QTest::addColumn<QString>("location"); // %1: the other server's port, %2: this one's
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("same server, another path") << "http://127.0.0.1:%2/moved/" << true;
+    QTest::newRow("relative") << "/moved/" << true;
+    QTest::newRow("another loopback host") << "http://127.0.0.2:%1/moved/" << false;
+    QTest::newRow("another port") << "http://127.0.0.1:%1/moved/" << false;
+    QTest::newRow("another name for this host") << "http://localhost:%2/moved/" << false;
+    QTest::newRow("scheme-relative elsewhere") << "//127.0.0.2:%1/moved/" << false;
+}
+
+// The password goes with every request: a redirect is followed only on the
+// host and port it came from, else it is the answer.
+void DavClientTest::redirectsStayWithTheServer()
+{
+    QFETCH(QString, location);
+    QFETCH(bool, followed);
+    StubServer here;
+    StubServer elsewhere(location.contains(QLatin1String("127.0.0.2")) ? QHostAddress(QStringLiteral("127.0.0.2"))
+                                                                       : QHostAddress::LocalHost);
+    const QByteArray to = QString(location)
+                              .replace(QLatin1String("%1"), QString::number(elsewhere.url().port()))
+                              .replace(QLatin1String("%2"), QString::number(here.url().port()))
+                              .toUtf8();
+    here.answers = {{301, "Location: " + to + "\r\n", {}}, {207, {}, multistatus(member("/moved/a.ics", "\"1\""))}};
+    elsewhere.answers = here.answers;
+    elsewhere.answers.pop_front();
+    const auto client = clientOf(here.url());
+    client->setCollection(QStringLiteral("/moved/"));
+    const Listing listing = client->changesSince(QString());
+    QCOMPARE(listing.status.ok(), followed);
+    QCOMPARE(here.seen.size(), size_t(followed ? 2 : 1));
+    QVERIFY(elsewhere.seen.empty());
+    if (followed)
+        QVERIFY(here.seen[1].head.contains("Authorization: Basic " + QByteArray("alice:s3cret").toBase64()));
 }
 
 void DavClientTest::passwordGoesOnlyToSafeAddresses_data()
