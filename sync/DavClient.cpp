@@ -270,10 +270,15 @@ Listing DavClient::changesSince(const QString& token)
             listing.members.push_back({member.path, member.etag, removed});
         }
         listing.token = result.syncToken;
-        if (!truncated || result.syncToken.isEmpty() || result.syncToken == from)
+        if (!truncated)
             return listing;
+        if (result.syncToken.isEmpty() || result.syncToken == from)
+            break; // cut short with no way on
         from = result.syncToken;
     }
+    // Cut short, and not followed to its end: some events are not named, and
+    // those are not gone.
+    listing.full = false;
     return listing;
 }
 

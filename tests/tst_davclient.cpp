@@ -109,6 +109,8 @@ private slots:
     void shortRetryAfterIsWaitedFor();
     void longRetryAfterIsReported();
     void truncatedListingIsFollowed();
+    void truncatedListingLeftShortIsNoFullOne_data();
+    void truncatedListingLeftShortIsNoFullOne();
     void answerCutOffIsNoAnswer_data();
     void answerCutOffIsNoAnswer();
     void removedMembersAndTokens_data();
@@ -167,6 +169,33 @@ void DavClientTest::truncatedListingIsFollowed()
     QCOMPARE(listing.members.size(), size_t(2));
     QCOMPARE(listing.token, QStringLiteral("t2"));
     QVERIFY(stub.seen[1].body.contains("<d:sync-token>t1</d:sync-token>"));
+}
+
+void DavClientTest::truncatedListingLeftShortIsNoFullOne_data()
+{
+    QTest::addColumn<QByteArray>("secondToken"); // of the second page, cut short again; empty: no second page
+    QTest::newRow("the same token again") << QByteArray("t1");
+    QTest::newRow("cut short without a token") << QByteArray();
+}
+
+// A first listing cut short (507) that cannot be followed (no token, or the
+// same one again) names only some of the events: those it leaves out are not
+// gone, and must not be taken as deleted there.
+void DavClientTest::truncatedListingLeftShortIsNoFullOne()
+{
+    QFETCH(QByteArray, secondToken);
+    StubServer stub;
+    const QByteArray cut = "<d:response><d:href>/cal/</d:href><d:status>HTTP/1.1 507 Insufficient Storage</d:status></d:response>";
+    if (secondToken.isEmpty())
+        stub.answers = {{207, {}, multistatus(member("/cal/a.ics", "\"1\"") + cut, "")}};
+    else
+        stub.answers = {{207, {}, multistatus(member("/cal/a.ics", "\"1\"") + cut, "t1")},
+                        {207, {}, multistatus(member("/cal/b.ics", "\"2\"") + cut, secondToken)}};
+    const auto client = clientOf(stub.url());
+    const Listing listing = client->changesSince(QString());
+    QVERIFY(listing.status.ok());
+    QCOMPARE(listing.members.size(), secondToken.isEmpty() ? size_t(1) : size_t(2));
+    QVERIFY(!listing.full);
 }
 
 void DavClientTest::answerCutOffIsNoAnswer_data()
