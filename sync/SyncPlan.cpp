@@ -200,6 +200,7 @@ private:
             return;
         if (showsSame(links, changed.event.entries)) {
             m_plan.now.putEvents.push_back(knownOf(changed)); // rewritten there, the same to a day
+            m_listed[changed.href] = &changed;
             return;
         }
         noteEvent(changed);
@@ -312,9 +313,17 @@ private:
                                     .arg(named(link.entry));
                 continue;
             }
-            if (event->second.etag.isEmpty())
-                continue; // its ETag comes with the next round's listing
-            m_plan.deletes.push_back({link.row, link.entry, link.href, event->second.etag, event->second.body});
+            KnownEvent known = event->second;
+            // A PUT answered without an ETag: this round's listing may bring it.
+            if (const auto listed = m_listed.find(link.href); known.etag.isEmpty() && listed != m_listed.end())
+                known = knownOf(*listed->second);
+            if (known.etag.isEmpty()) {
+                // Not without If-Match: the server's token stays, so that the
+                // next round's listing names the event, with its ETag.
+                m_plan.deferred = true;
+                continue;
+            }
+            m_plan.deletes.push_back({link.row, link.entry, link.href, known.etag, known.body});
         }
     }
 
@@ -383,6 +392,7 @@ private:
     std::map<QDate, DayRecord> m_work;
     std::map<QString, std::vector<const Link*>> m_byHref;
     std::set<qint64> m_deletedHere;
+    std::map<QString, const ChangedEvent*> m_listed; // events changed there only as bytes, by href
     std::vector<NewHere> m_newHere;
     int m_removedHereByServer = 0;
     SyncPlan m_plan;

@@ -76,6 +76,7 @@ private slots:
     void uploadFindsItsNameTaken();
     void deleteFindsTheEventChanged();
     void serverCopyKeptBeforeItsDelete();
+    void deletedHereAfterAnUploadWithoutETag();
     void serverGoneMidUpload_data();
     void serverGoneMidUpload();
     void serverGoneMidDownload();
@@ -177,6 +178,26 @@ void SyncRoundTest::serverCopyKeptBeforeItsDelete()
     QVERIFY(server.events.empty());
     QCOMPARE(keptWhenSent, 1);
     QCOMPARE(here.store.trashCount(), 1); // once
+}
+
+// A server may answer a PUT without the new ETag; the next round's listing
+// brings it. An entry deleted here before that round is deleted there by it,
+// with that ETag, and not left on the server for good.
+void SyncRoundTest::deletedHereAfterAnUploadWithoutETag()
+{
+    Folder here;
+    FakeCalendarServer server;
+    server.etagOnCreate = false;
+    here.write(5, {{"9", "0", "A", ""}, {"10", "0", "B", ""}});
+    QCOMPARE(here.round(server).exitCode(), 0);
+    QCOMPARE(serverTitles(server), (QStringList{"5 A", "5 B"}));
+    here.write(5, {{"10", "0", "B", ""}});
+    for (int round = 0; round < 2; ++round) {
+        const RoundSummary summary = here.round(server);
+        QVERIFY2(summary.exitCode() == 0, qPrintable(summary.text()));
+        QCOMPARE(serverTitles(server), QStringList{"5 B"});
+        QCOMPARE(here.titles(5), QStringList{"B"});
+    }
 }
 
 void SyncRoundTest::serverGoneMidUpload_data()
