@@ -204,10 +204,13 @@ private:
             return;
         }
         noteEvent(changed);
+        NewHere* alike = changedAlikeHere(links, changed.event);
         ChangeAfterDays after;
         for (const Link* link : links) {
             after.change.dropLinks.push_back(link->row);
             if (link->cleared)
+                continue;
+            if (alike && m_deletedHere.erase(link->row))
                 continue;
             if (m_deletedHere.erase(link->row)) {
                 ++m_plan.counts.conflictsKept;
@@ -220,9 +223,31 @@ private:
                 ++m_plan.counts.removedHere;
             }
         }
-        after.change.addLinks = place(changed.href, changed.event.entries, after.days);
+        if (alike) {
+            alike->taken = true;
+            ++m_plan.counts.linked;
+            after.change.addLinks.push_back({0, alike->entry, changed.href, false});
+        } else {
+            after.change.addLinks = place(changed.href, changed.event.entries, after.days);
+        }
         after.change.putEvents.push_back(knownOf(changed));
         m_plan.afterDays.push_back(std::move(after));
+    }
+
+    // The same change made on both sides: the event's entry gone here (its
+    // link deleted here) and an entry added here that shows what the event
+    // now shows. That entry is the event, linked; placing the event and
+    // sending the entry up would double it on both sides. Read-only events
+    // are never linked to an entry made here.
+    NewHere* changedAlikeHere(const std::vector<const Link*>& links, const ServerEvent& event)
+    {
+        if (event.readOnly || event.entries.size() != 1 ||
+            std::none_of(links.begin(), links.end(), [&](const Link* link) { return m_deletedHere.count(link->row) > 0; }))
+            return nullptr;
+        for (NewHere& here : m_newHere)
+            if (!here.taken && sameShown(here.entry, event.entries.front()))
+                return &here;
+        return nullptr;
     }
 
     // Whether a change concerns a day that could not be read: then it waits,

@@ -427,6 +427,14 @@ void SyncServersTest::roundsBothWays()
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(here.titles(11), QStringList{"L2"});
     QCOMPARE(listed(url), (QStringList{"2024-01-09 08:00 K", "2024-01-11 08:00 L2"}));
+
+    // The same change made here and there: one entry, one event.
+    here.write(11, {{"8", "0", "L3", ""}});
+    QVERIFY(other(url, {"rename", "L2", "L3"}).status == 0);
+    ran = here.sync();
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QCOMPARE(here.titles(11), QStringList{"L3"});
+    QCOMPARE(listed(url), (QStringList{"2024-01-09 08:00 K", "2024-01-11 08:00 L3"}));
 }
 
 void SyncServersTest::twoFoldersOneCalendar_data()
