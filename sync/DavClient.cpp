@@ -372,6 +372,10 @@ ServerStatus DavClient::create(const QString& href, const QByteArray& body, QStr
     if ((answer.status == 403 || answer.status == 409) &&
         readMultistatus(answer.body, urlOf(href)).error == QLatin1String("no-uid-conflict"))
         return status(ServerOutcome::PreconditionFailed, QStringLiteral("HTTP %1 no-uid-conflict").arg(answer.status));
+    // Any other 403 is no refused password (the round's listing went through
+    // with it): the calendar may be read, not written, as one shared read-only.
+    if (answer.status == 403)
+        return status(ServerOutcome::Forbidden, QStringLiteral("HTTP 403"));
     if (answer.status == 404 || answer.status == 409)
         return status(ServerOutcome::CollectionGone, QStringLiteral("HTTP %1").arg(answer.status));
     return result;
@@ -386,6 +390,9 @@ ServerStatus DavClient::remove(const QString& href, const QString& etag)
         unwrapped.status = inner.members.empty() ? 0 : inner.members.front().status;
         return unwrapped.status ? statusOf(unwrapped, false) : status(ServerOutcome::Refused, QStringLiteral("HTTP 207"));
     }
+    // The listing before it went through with the same password.
+    if (answer.status == 403)
+        return status(ServerOutcome::Forbidden, QStringLiteral("HTTP 403"));
     return statusOf(answer, false);
 }
 

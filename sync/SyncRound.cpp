@@ -37,6 +37,9 @@ QString failureText(const ServerStatus& status)
                          .arg(status.retryAfter)
                          .arg(status.message)
                    : QStringLiteral("サーバーにつながりませんでした。後でもう一度同期します。（%1）").arg(status.message);
+    case ServerOutcome::Forbidden:
+        return QStringLiteral("このカレンダーには書き込めません（読み取りだけが許されています）。ここでの追加や削除はサーバーへ送っていません。（%1）")
+            .arg(status.message);
     case ServerOutcome::Full:
         return QStringLiteral("サーバーに空きがないため、送れなかった予定があります。（%1）").arg(status.message);
     default:
@@ -270,7 +273,7 @@ private:
                 m_failedDays.insert(up.entry.date);
                 if (status.outcome == ServerOutcome::Full || status.outcome == ServerOutcome::Passing ||
                     status.outcome == ServerOutcome::Login || status.outcome == ServerOutcome::Certificate ||
-                    status.outcome == ServerOutcome::CollectionGone)
+                    status.outcome == ServerOutcome::CollectionGone || status.outcome == ServerOutcome::Forbidden)
                     stopAfter(status);
                 else
                     m_summary.notes << QStringLiteral("%1%2 を送れませんでした（%3）")

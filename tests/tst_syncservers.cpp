@@ -348,6 +348,7 @@ private slots:
     void loginAndCalendarFailures();
     void certificatePinned();
     void readOnlyEventsStayOnTheServer();
+    void calendarSharedReadOnly();
     void passwordInTheKeyringOnly();
     void discoveryListsCalendars();
     void discoveryOfABareHost();
@@ -840,6 +841,32 @@ void SyncServersTest::readOnlyEventsStayOnTheServer()
     QVERIFY2(ran.out.contains(QStringLiteral("サーバーからは削除しませんでした")), qPrintable(ran.out));
     QCOMPARE(listed(url).size(), 2);
     QCOMPARE(here.sync().status, 0); // told once
+}
+
+// A calendar the account may read and not write (shared read-only): a PUT is
+// refused with 403 after a listing the password opened. That is no refused
+// password: the round still brings the server's events here, keeps the
+// entries made here, and says why they did not go up.
+void SyncServersTest::calendarSharedReadOnly()
+{
+    DavServer server(DavServer::Kind::Radicale);
+    QVERIFY(server.start());
+    Folder here;
+    QCOMPARE(here.setUp(server).status, 0);
+    const QString url = server.calendarUrl();
+    QVERIFY(other(url, {"add", "x@second", "20240103T080000", "X"}).status == 0);
+    server.stop();
+    server.readOnlyCalendars = true;
+    QVERIFY(server.start());
+    here.write(5, {{"9", "0", "H", ""}, {"10", "0", "I", ""}});
+    for (int round = 0; round < 2; ++round) {
+        const Ran ran = here.sync();
+        QVERIFY2(ran.status == 1, qPrintable(ran.out));
+        QVERIFY2(!ran.out.contains(QStringLiteral("パスワード")), qPrintable(ran.out));
+        QVERIFY2(ran.out.contains(QStringLiteral("書き込めません")), qPrintable(ran.out));
+        QCOMPARE(here.all(), (QStringList{"3 X", "5 H", "5 I"}));
+        QCOMPARE(listed(url), QStringList{"2024-01-03 08:00 X"});
+    }
 }
 
 void SyncServersTest::passwordInTheKeyringOnly()
