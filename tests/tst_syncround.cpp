@@ -83,8 +83,8 @@ private slots:
     void dayChangedDuringTheRound();
     void otherDayChangedDuringTheRound_data();
     void otherDayChangedDuringTheRound();
-    void cutOffRightAfterItsDayWrites_data();
-    void cutOffRightAfterItsDayWrites();
+    void cutOffAtItsDayWrites_data();
+    void cutOffAtItsDayWrites();
     void seriesChangedThereKeepsSomeDaysAsTheyWere();
     void roundWithNothingChangedIsOneRequest();
     void scanFindsEveryDayFile();
@@ -348,26 +348,30 @@ void SyncRoundTest::otherDayChangedDuringTheRound()
     QCOMPARE(here.titles(7), (QStringList{"A", "B", "C"}));
 }
 
-void SyncRoundTest::cutOffRightAfterItsDayWrites_data()
+void SyncRoundTest::cutOffAtItsDayWrites_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<bool>("throughProgram");
-    for (const bool program : {false, true}) {
-        const char* by = program ? ", days written by the running program" : "";
-        QTest::addRow("changed there%s", by) << "changed" << program;
-        QTest::addRow("recurring event added there%s", by) << "recurring" << program;
-        QTest::addRow("added there%s", by) << "added" << program;
-    }
+    QTest::addColumn<bool>("written"); // the cut comes after the days are written, else before
+    for (const bool program : {false, true})
+        for (const bool written : {true, false}) {
+            const QString by = QLatin1String(program ? ", days written by the running program" : "") +
+                               QLatin1String(written ? "" : ", cut before the write");
+            QTest::addRow("changed there%s", qPrintable(by)) << "changed" << program << written;
+            QTest::addRow("recurring event added there%s", qPrintable(by)) << "recurring" << program << written;
+            QTest::addRow("added there%s", qPrintable(by)) << "added" << program << written;
+        }
 }
 
-// A round ended (killed, its program gone) after its day writes and before
-// the sync state took them: the next round finds the days as written and
-// must neither place the server's events again nor send them up as entries
-// of this folder.
-void SyncRoundTest::cutOffRightAfterItsDayWrites()
+// A round ended (killed, its program gone) at its day writes: after them and
+// before the sync state took them, the next round finds the days as written
+// and must neither place the server's events again nor send them up as
+// entries of this folder; before them, it must not take the days for written.
+void SyncRoundTest::cutOffAtItsDayWrites()
 {
     QFETCH(QString, change);
     QFETCH(bool, throughProgram);
+    QFETCH(bool, written);
     Folder here;
     FakeCalendarServer server;
     here.write(5, {{"9", "0", "A", ""}});
@@ -398,14 +402,16 @@ void SyncRoundTest::cutOffRightAfterItsDayWrites()
             std::vector<DayWrite> writes;
             for (const DaySwap& day : days)
                 writes.push_back({day.date, day.after});
-            for (const records::Status& status : here.days.write(writes))
-                writesOk = writesOk && status.ok();
-            throw CutOff{}; // written; the answer never came back
+            if (written)
+                for (const records::Status& status : here.days.write(writes))
+                    writesOk = writesOk && status.ok();
+            throw CutOff{}; // the answer never came back
         };
     else
         cut.write = [&](const std::vector<DayWrite>& writes) -> std::vector<records::Status> {
-            for (const records::Status& status : here.days.write(writes))
-                writesOk = writesOk && status.ok();
+            if (written)
+                for (const records::Status& status : here.days.write(writes))
+                    writesOk = writesOk && status.ok();
             throw CutOff{};
         };
     bool wasCut = false;
@@ -416,8 +422,8 @@ void SyncRoundTest::cutOffRightAfterItsDayWrites()
     }
     QVERIFY(wasCut);
     QVERIFY(writesOk);
-    QCOMPARE(here.titles(5), day5);
-    QCOMPARE(here.titles(12), day12);
+    QCOMPARE(here.titles(5), written ? day5 : QStringList{"A"});
+    QCOMPARE(here.titles(12), written ? day12 : QStringList{});
 
     for (int round = 0; round < 2; ++round) {
         const RoundSummary summary = here.round(server);
