@@ -20,6 +20,7 @@ enum class ServerOutcome {
     Full,              // 507: the server has no room
     Passing,           // offline, timed out, 5xx, 503: try again later
     Login,             // 401 or 403: the name or password was not accepted
+    Forbidden,         // 403 on a write or delete: the account may read the calendar, not change it
     Certificate,       // the server's certificate is neither trusted nor the pinned one
     CollectionGone,    // the calendar is not there (404, 410 on the collection)
     Refused,           // any other answer

@@ -56,6 +56,19 @@ ServerStatus unreadable()
     return status(ServerOutcome::Passing, QStringLiteral("サーバーの答えを読み取れませんでした（途中で切れています）"));
 }
 
+// Whether `path` (decoded) names an event of the calendar at `collection`
+// (ending in "/"): one segment right inside it. Anything else a listing names
+// (another calendar, the home, a dot segment, a deeper folder) is not this
+// calendar's to fetch, link or delete.
+bool insideCollection(const QString& path, const QString& collection)
+{
+    if (!path.startsWith(collection))
+        return false;
+    const QString name = path.mid(collection.size());
+    return !name.isEmpty() && !name.contains(QLatin1Char('/')) && name != QLatin1String(".") &&
+           name != QLatin1String("..");
+}
+
 bool isRedirect(int code)
 {
     return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
@@ -250,15 +263,22 @@ Listing DavClient::changesSince(const QString& token)
                 truncated = truncated || member.status == 507;
                 continue;
             }
+            if (!insideCollection(member.path, m_collection))
+                continue;
             const bool removed = member.status == 404 || member.status == 410 ||
                                  (member.status == 0 && member.propStatus == 404 && member.etag.isEmpty());
             listing.members.push_back({member.path, member.etag, removed});
         }
         listing.token = result.syncToken;
-        if (!truncated || result.syncToken.isEmpty() || result.syncToken == from)
+        if (!truncated)
             return listing;
+        if (result.syncToken.isEmpty() || result.syncToken == from)
+            break; // cut short with no way on
         from = result.syncToken;
     }
+    // Cut short, and not followed to its end: some events are not named, and
+    // those are not gone.
+    listing.full = false;
     return listing;
 }
 
@@ -280,7 +300,7 @@ Listing DavClient::propfindListing()
         return listing;
     }
     for (const DavMember& member : result.members)
-        if (member.path != m_collection && !member.path.endsWith(QLatin1Char('/')) && !member.etag.isEmpty())
+        if (insideCollection(member.path, m_collection) && !member.etag.isEmpty())
             listing.members.push_back({member.path, member.etag, false});
     return listing;
 }
@@ -346,6 +366,16 @@ ServerStatus DavClient::create(const QString& href, const QByteArray& body, QStr
     const ServerStatus result = statusOf(answer, false);
     if (result.ok())
         etag = QString::fromUtf8(answer.header("ETag")).trimmed();
+    // Another event of the calendar holds the UID (RFC 4791's no-uid-conflict;
+    // Radicale answers 409, others 403): the name is taken, as with a 412, and
+    // the calendar is there.
+    if ((answer.status == 403 || answer.status == 409) &&
+        readMultistatus(answer.body, urlOf(href)).error == QLatin1String("no-uid-conflict"))
+        return status(ServerOutcome::PreconditionFailed, QStringLiteral("HTTP %1 no-uid-conflict").arg(answer.status));
+    // Any other 403 is no refused password (the round's listing went through
+    // with it): the calendar may be read, not written, as one shared read-only.
+    if (answer.status == 403)
+        return status(ServerOutcome::Forbidden, QStringLiteral("HTTP 403"));
     if (answer.status == 404 || answer.status == 409)
         return status(ServerOutcome::CollectionGone, QStringLiteral("HTTP %1").arg(answer.status));
     return result;
@@ -360,6 +390,9 @@ ServerStatus DavClient::remove(const QString& href, const QString& etag)
         unwrapped.status = inner.members.empty() ? 0 : inner.members.front().status;
         return unwrapped.status ? statusOf(unwrapped, false) : status(ServerOutcome::Refused, QStringLiteral("HTTP 207"));
     }
+    // The listing before it went through with the same password.
+    if (answer.status == 403)
+        return status(ServerOutcome::Forbidden, QStringLiteral("HTTP 403"));
     return statusOf(answer, false);
 }
 

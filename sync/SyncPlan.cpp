@@ -200,13 +200,17 @@ private:
             return;
         if (showsSame(links, changed.event.entries)) {
             m_plan.now.putEvents.push_back(knownOf(changed)); // rewritten there, the same to a day
+            m_listed[changed.href] = &changed;
             return;
         }
         noteEvent(changed);
+        NewHere* alike = changedAlikeHere(links, changed.event);
         ChangeAfterDays after;
         for (const Link* link : links) {
             after.change.dropLinks.push_back(link->row);
             if (link->cleared)
+                continue;
+            if (alike && m_deletedHere.erase(link->row))
                 continue;
             if (m_deletedHere.erase(link->row)) {
                 ++m_plan.counts.conflictsKept;
@@ -219,9 +223,31 @@ private:
                 ++m_plan.counts.removedHere;
             }
         }
-        after.change.addLinks = place(changed.href, changed.event.entries, after.days);
+        if (alike) {
+            alike->taken = true;
+            ++m_plan.counts.linked;
+            after.change.addLinks.push_back({0, alike->entry, changed.href, false});
+        } else {
+            after.change.addLinks = place(changed.href, changed.event.entries, after.days);
+        }
         after.change.putEvents.push_back(knownOf(changed));
         m_plan.afterDays.push_back(std::move(after));
+    }
+
+    // The same change made on both sides: the event's entry gone here (its
+    // link deleted here) and an entry added here that shows what the event
+    // now shows. That entry is the event, linked; placing the event and
+    // sending the entry up would double it on both sides. Read-only events
+    // are never linked to an entry made here.
+    NewHere* changedAlikeHere(const std::vector<const Link*>& links, const ServerEvent& event)
+    {
+        if (event.readOnly || event.entries.size() != 1 ||
+            std::none_of(links.begin(), links.end(), [&](const Link* link) { return m_deletedHere.count(link->row) > 0; }))
+            return nullptr;
+        for (NewHere& here : m_newHere)
+            if (!here.taken && sameShown(here.entry, event.entries.front()))
+                return &here;
+        return nullptr;
     }
 
     // Whether a change concerns a day that could not be read: then it waits,
@@ -312,9 +338,17 @@ private:
                                     .arg(named(link.entry));
                 continue;
             }
-            if (event->second.etag.isEmpty())
-                continue; // its ETag comes with the next round's listing
-            m_plan.deletes.push_back({link.row, link.entry, link.href, event->second.etag, event->second.body});
+            KnownEvent known = event->second;
+            // A PUT answered without an ETag: this round's listing may bring it.
+            if (const auto listed = m_listed.find(link.href); known.etag.isEmpty() && listed != m_listed.end())
+                known = knownOf(*listed->second);
+            if (known.etag.isEmpty()) {
+                // Not without If-Match: the server's token stays, so that the
+                // next round's listing names the event, with its ETag.
+                m_plan.deferred = true;
+                continue;
+            }
+            m_plan.deletes.push_back({link.row, link.entry, link.href, known.etag, known.body});
         }
     }
 
@@ -325,11 +359,18 @@ private:
                 m_plan.uploads.push_back({here.entry, uidOfEntry(here.entry, here.ordinal)});
     }
 
+    // The days to write: those changed, and those a state change waits for
+    // even when they end as they were (an entry taken out and put back the
+    // same), since that change holds only once its days are known to be as
+    // planned; writing such a day compares it first, as every day write does.
     void finishDays()
     {
+        std::set<QDate> awaited;
+        for (const ChangeAfterDays& after : m_plan.afterDays)
+            awaited.insert(after.days.begin(), after.days.end());
         for (const auto& [date, after] : m_work) {
             const ObservedDay& day = m_days.at(date);
-            if (after != day.record)
+            if (after != day.record || awaited.count(date))
                 m_plan.days.push_back({date, day.record, after});
         }
     }
@@ -376,6 +417,7 @@ private:
     std::map<QDate, DayRecord> m_work;
     std::map<QString, std::vector<const Link*>> m_byHref;
     std::set<qint64> m_deletedHere;
+    std::map<QString, const ChangedEvent*> m_listed; // events changed there only as bytes, by href
     std::vector<NewHere> m_newHere;
     int m_removedHereByServer = 0;
     SyncPlan m_plan;

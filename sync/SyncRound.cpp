@@ -1,6 +1,7 @@
 #include "sync/SyncRound.h"
 
 #include "icalendar/ReportText.h"
+#include "records/RecordCodec.h"
 #include "records/RecordFile.h"
 #include "schedule/DayFile.h"
 
@@ -36,6 +37,9 @@ QString failureText(const ServerStatus& status)
                          .arg(status.retryAfter)
                          .arg(status.message)
                    : QStringLiteral("サーバーにつながりませんでした。後でもう一度同期します。（%1）").arg(status.message);
+    case ServerOutcome::Forbidden:
+        return QStringLiteral("このカレンダーには書き込めません（読み取りだけが許されています）。ここでの追加や削除はサーバーへ送っていません。（%1）")
+            .arg(status.message);
     case ServerOutcome::Full:
         return QStringLiteral("サーバーに空きがないため、送れなかった予定があります。（%1）").arg(status.message);
     default:
@@ -54,6 +58,7 @@ public:
 
     RoundSummary run(bool allowDeletions)
     {
+        settleHeld();
         const std::map<QDate, FileStamp> before = m_store.stamps();
         const std::map<QDate, FileStamp> now = scanDayFiles(m_programDir);
         std::set<QDate> changedDays;
@@ -108,14 +113,7 @@ public:
 
         upload(plan);
         deleteThere(plan);
-        const std::set<QDate> written = writeDays(plan);
-
-        for (const ChangeAfterDays& after : plan.afterDays) {
-            if (std::includes(written.begin(), written.end(), after.days.begin(), after.days.end()))
-                m_store.apply(after.change);
-            else
-                m_incomplete = true;
-        }
+        writeDaysAndChanges(plan, [this] { m_incomplete = true; });
         bringBackChanged();
 
         std::map<QDate, FileStamp> renewed;
@@ -275,7 +273,7 @@ private:
                 m_failedDays.insert(up.entry.date);
                 if (status.outcome == ServerOutcome::Full || status.outcome == ServerOutcome::Passing ||
                     status.outcome == ServerOutcome::Login || status.outcome == ServerOutcome::Certificate ||
-                    status.outcome == ServerOutcome::CollectionGone)
+                    status.outcome == ServerOutcome::CollectionGone || status.outcome == ServerOutcome::Forbidden)
                     stopAfter(status);
                 else
                     m_summary.notes << QStringLiteral("%1%2 を送れませんでした（%3）")
@@ -384,13 +382,71 @@ private:
         m_summary.counts.removedHere += plan.counts.removedHere;
         if (!plan.now.empty())
             m_store.apply(plan.now);
-        const std::set<QDate> written = writeDays(plan);
+        writeDaysAndChanges(plan, unresolved);
+    }
+
+    // Writes the plan's days, then makes each state change whose days were
+    // all written; `unwritten` is called for each of the others. The changes
+    // are held in the state before the days are written, so that a round cut
+    // off in between (killed, its program gone) leaves them for the next one:
+    // else the days would hold the server's entries with no link, and the
+    // next round would place them again, and send them up as entries of this
+    // folder.
+    template <class Unwritten>
+    void writeDaysAndChanges(const SyncPlan& plan, const Unwritten& unwritten)
+    {
+        std::map<QDate, QByteArray> planned;
+        for (const DayChange& change : plan.days)
+            planned[change.date] = records::encode(change.after);
+        std::vector<PendingChange> held;
         for (const ChangeAfterDays& after : plan.afterDays) {
-            if (std::includes(written.begin(), written.end(), after.days.begin(), after.days.end()))
-                m_store.apply(after.change);
-            else
-                unresolved();
+            PendingChange pending;
+            pending.change = after.change;
+            for (const QDate& date : after.days)
+                pending.days[date] = planned[date];
+            held.push_back(std::move(pending));
         }
+        if (!held.empty())
+            m_store.hold(held);
+        const std::set<QDate> written = writeDays(plan);
+        std::vector<const PendingChange*> made;
+        std::vector<qint64> dropped;
+        for (size_t i = 0; i < held.size(); ++i) {
+            const std::set<QDate>& days = plan.afterDays[i].days;
+            if (std::includes(written.begin(), written.end(), days.begin(), days.end())) {
+                made.push_back(&held[i]);
+                continue;
+            }
+            dropped.push_back(held[i].row);
+            unwritten();
+        }
+        m_store.settle(made, dropped);
+    }
+
+    // The changes a round cut off after its day writes left held: made when
+    // every day of theirs still is as written, else forgotten (a day not
+    // written, or changed since: the round reads it as it is).
+    void settleHeld()
+    {
+        const std::vector<PendingChange> held = m_store.pending();
+        std::vector<const PendingChange*> made;
+        std::vector<qint64> dropped;
+        for (const PendingChange& pending : held) {
+            bool asWritten = pending.readable;
+            for (auto it = pending.days.begin(); asWritten && it != pending.days.end(); ++it) {
+                DayRecord written;
+                records::decode(it->second, written);
+                DayRecord current;
+                asWritten = it->first.isValid() &&
+                            m_days.read({it->first.year(), it->first.month(), it->first.day()}, current) &&
+                            current == written;
+            }
+            if (asWritten)
+                made.push_back(&pending);
+            else
+                dropped.push_back(pending.row);
+        }
+        m_store.settle(made, dropped);
     }
 
     void changedMeanwhile(QDate date)

@@ -8,7 +8,9 @@
 //   3. server deletes (DELETE If-Match), each committed as it succeeds, the
 //      server's copy kept kTrashDays days;
 //   4. the day writes, together and atomically, each day only if it still is
-//      what the plan read (a day changed meanwhile waits for the next round);
+//      what the plan read (a day changed meanwhile waits for the next round),
+//      the state changes they carry held in the state before and made after,
+//      so that a round cut off in between leaves them to the next one;
 //   5. the days' stamps, and last the server's new sync token, only when
 //      everything before succeeded, so that nothing is skipped next time.
 

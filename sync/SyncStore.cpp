@@ -1,5 +1,6 @@
 #include "sync/SyncStore.h"
 
+#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
@@ -27,6 +28,7 @@ const char* const kSchema[] = {
     "CREATE INDEX IF NOT EXISTS link_href ON link (href)",
     "CREATE INDEX IF NOT EXISTS link_date ON link (date)",
     "CREATE TABLE IF NOT EXISTS trash (row INTEGER PRIMARY KEY, href TEXT, body BLOB, kept INTEGER)",
+    "CREATE TABLE IF NOT EXISTS pending (row INTEGER PRIMARY KEY, change BLOB)",
 };
 
 QString dateText(QDate date)
@@ -264,7 +266,13 @@ void SyncStore::apply(const MemoryChange& change)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection);
     db.transaction();
-    QSqlQuery q(db);
+    applyChange(change);
+    db.commit();
+}
+
+void SyncStore::applyChange(const MemoryChange& change)
+{
+    QSqlQuery q(QSqlDatabase::database(m_connection));
     for (qint64 row : change.dropLinks) {
         q.prepare(QStringLiteral("DELETE FROM link WHERE row = ?"));
         q.addBindValue(row);
@@ -304,6 +312,145 @@ void SyncStore::apply(const MemoryChange& change)
         q.addBindValue(link.entry.texts.content);
         q.addBindValue(link.href);
         q.addBindValue(link.cleared ? 1 : 0);
+        q.exec();
+    }
+}
+
+namespace {
+
+// A held change's form: a version, its days, then the change's parts.
+constexpr qint32 kPendingForm = 1;
+
+QDataStream& operator<<(QDataStream& out, const DatedEntry& entry)
+{
+    return out << entry.date.toJulianDay() << entry.texts.hour << entry.texts.minute << entry.texts.title
+               << entry.texts.content;
+}
+
+QDataStream& operator>>(QDataStream& in, DatedEntry& entry)
+{
+    qint64 day = 0;
+    in >> day >> entry.texts.hour >> entry.texts.minute >> entry.texts.title >> entry.texts.content;
+    entry.date = QDate::fromJulianDay(day);
+    return in;
+}
+
+QByteArray packed(const PendingChange& pending)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.setVersion(QDataStream::Qt_6_0);
+    const MemoryChange& change = pending.change;
+    out << kPendingForm << quint32(pending.days.size());
+    for (const auto& [date, day] : pending.days)
+        out << date.toJulianDay() << day;
+    out << quint32(change.addLinks.size());
+    for (const Link& link : change.addLinks)
+        out << link.entry << link.href << link.cleared;
+    for (const std::vector<qint64>* rows : {&change.dropLinks, &change.clearLinks, &change.restoreLinks}) {
+        out << quint32(rows->size());
+        for (const qint64 row : *rows)
+            out << row;
+    }
+    out << quint32(change.putEvents.size());
+    for (const KnownEvent& event : change.putEvents)
+        out << event.href << event.uid << event.etag << event.body << event.readOnly;
+    out << change.dropEvents;
+    return bytes;
+}
+
+// False when `bytes` are no held change of this form.
+bool unpacked(const QByteArray& bytes, PendingChange& pending)
+{
+    QDataStream in(bytes);
+    in.setVersion(QDataStream::Qt_6_0);
+    MemoryChange& change = pending.change;
+    qint32 form = 0;
+    quint32 n = 0;
+    in >> form >> n;
+    if (form != kPendingForm)
+        return false;
+    for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+        qint64 day = 0;
+        QByteArray record;
+        in >> day >> record;
+        pending.days[QDate::fromJulianDay(day)] = record;
+    }
+    in >> n;
+    for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+        Link link;
+        in >> link.entry >> link.href >> link.cleared;
+        change.addLinks.push_back(link);
+    }
+    for (std::vector<qint64>* rows : {&change.dropLinks, &change.clearLinks, &change.restoreLinks}) {
+        in >> n;
+        for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+            qint64 row = 0;
+            in >> row;
+            rows->push_back(row);
+        }
+    }
+    in >> n;
+    for (quint32 i = 0; i < n && in.status() == QDataStream::Ok; ++i) {
+        KnownEvent event;
+        in >> event.href >> event.uid >> event.etag >> event.body >> event.readOnly;
+        change.putEvents.push_back(event);
+    }
+    in >> change.dropEvents;
+    return in.status() == QDataStream::Ok && in.atEnd();
+}
+
+} // namespace
+
+void SyncStore::hold(std::vector<PendingChange>& changes)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    db.transaction();
+    QSqlQuery q(db);
+    for (PendingChange& pending : changes) {
+        q.prepare(QStringLiteral("INSERT INTO pending (change) VALUES (?)"));
+        q.addBindValue(packed(pending));
+        pending.row = q.exec() ? q.lastInsertId().toLongLong() : 0;
+    }
+    db.commit();
+}
+
+std::vector<PendingChange> SyncStore::pending() const
+{
+    std::vector<PendingChange> held;
+    QSqlQuery q(QSqlDatabase::database(m_connection));
+    q.setForwardOnly(true);
+    q.exec(QStringLiteral("SELECT row, change FROM pending ORDER BY row"));
+    while (q.next()) {
+        PendingChange pending;
+        pending.row = q.value(0).toLongLong();
+        if (!unpacked(q.value(1).toByteArray(), pending)) {
+            pending = PendingChange{};
+            pending.row = q.value(0).toLongLong();
+            pending.readable = false;
+        }
+        held.push_back(std::move(pending));
+    }
+    return held;
+}
+
+void SyncStore::settle(const std::vector<const PendingChange*>& made, const std::vector<qint64>& dropped)
+{
+    if (made.empty() && dropped.empty())
+        return;
+    QSqlDatabase db = QSqlDatabase::database(m_connection);
+    db.transaction();
+    QSqlQuery q(db);
+    std::vector<qint64> rows = dropped;
+    for (const PendingChange* pending : made) {
+        applyChange(pending->change);
+        rows.push_back(pending->row);
+    }
+    for (const qint64 row : rows) {
+        if (row == 0)
+            continue;
+        q.prepare(QStringLiteral("DELETE FROM pending WHERE row = ?"));
+        q.addBindValue(row);
         q.exec();
     }
     db.commit();

@@ -7,7 +7,9 @@
 //            all in one packed value: a round reads them in one go;
 //   event    each server event the last round knew: href, UID, ETag, body;
 //   link     each entry tied to an event, as sync last wrote or saw it;
-//   trash    every server copy sync deleted, kept kTrashDays days.
+//   trash    every server copy sync deleted, kept kTrashDays days;
+//   pending  the state changes of a round's day writes, from just before the
+//            days are written until the change is made (PendingChange).
 // Each change is committed when it is made, so that a round cut short (a
 // crash, a server gone) leaves a state the next round reads rightly. SQLite's
 // write-ahead log ("sync.sqlite-wal", "-shm") sits beside it, with its mode.
@@ -25,6 +27,17 @@ inline constexpr int kTrashDays = 30;
 
 // The file's name inside the program directory.
 inline constexpr char kSyncStateFile[] = "sync.sqlite";
+
+// A state change that holds once its days are written (ChangeAfterDays),
+// kept in the state before they are written: a round cut off between its day
+// writes and the change leaves it there, and the next round makes it when
+// every day of it still is as written, or forgets it.
+struct PendingChange {
+    qint64 row = 0;                   // its row in the state, once held
+    std::map<QDate, QByteArray> days; // each day as written, records::encode'd
+    MemoryChange change;
+    bool readable = true;             // false: not of this program's form; it is only forgotten
+};
 
 class SyncStore {
 public:
@@ -53,6 +66,13 @@ public:
     std::map<QString, QString> etags(const QStringList& hrefs, bool all) const;
     // Makes `change`, in one transaction; the links added get their rows.
     void apply(const MemoryChange& change);
+    // Holds `changes` (their rows set), in one transaction.
+    void hold(std::vector<PendingChange>& changes);
+    // The changes held.
+    std::vector<PendingChange> pending() const;
+    // Makes the held changes `made` and forgets them and those of the rows
+    // `dropped`, in one transaction.
+    void settle(const std::vector<const PendingChange*>& made, const std::vector<qint64>& dropped);
     // Keeps `body`, the server's copy at `href`, as of `now`, and forgets copies
     // older than kTrashDays days.
     void keep(const QString& href, const QByteArray& body, const QDateTime& now);
@@ -62,5 +82,7 @@ public:
     static bool remove(const QString& programDir);
 
 private:
+    void applyChange(const MemoryChange& change);
+
     QString m_connection;
 };

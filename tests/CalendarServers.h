@@ -59,6 +59,10 @@ public:
     explicit DavServer(Kind kind) : m_kind(kind), m_port(freePort()) {}
     ~DavServer() { stop(); }
 
+    // Radicale only, from the next start: the user's calendars may be read,
+    // not written (a calendar shared read-only); the user's home stays writable.
+    bool readOnlyCalendars = false;
+
     bool start()
     {
         const QString dir = m_dir.path();
@@ -81,14 +85,22 @@ public:
             config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\nssl = %2\n%3"
                                         "[auth]\ntype = htpasswd\nhtpasswd_filename = %4/users\n"
                                         "htpasswd_encryption = md5\ndelay = 0\n"
-                                        "[storage]\nfilesystem_folder = %4/collections\n")
+                                        "[storage]\nfilesystem_folder = %4/collections\n%5")
                              .arg(m_port)
                              .arg(tls ? QStringLiteral("True") : QStringLiteral("False"),
                                   tls ? QStringLiteral("certificate = %1/cert.pem\nkey = %1/key.pem\n").arg(dir)
                                       : QString(),
-                                  dir)
+                                  dir,
+                                  readOnlyCalendars ? QStringLiteral("[rights]\ntype = from_file\nfile = %1/rights\n").arg(dir)
+                                                    : QString())
                              .toUtf8());
             config.close();
+            QFile rights(dir + QStringLiteral("/rights"));
+            rights.open(QIODevice::WriteOnly);
+            rights.write("[home]\nuser: .+\ncollection: {user}\npermissions: RW\n\n"
+                         "[calendars]\nuser: .+\ncollection: {user}/[^/]+\npermissions: r\n\n"
+                         "[root]\nuser: .+\ncollection:\npermissions: R\n");
+            rights.close();
             m_process.start(QStringLiteral("/usr/bin/python3"),
                             {QStringLiteral("-m"), QStringLiteral("radicale"), QStringLiteral("--config"),
                              dir + QStringLiteral("/config")});

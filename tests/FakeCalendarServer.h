@@ -15,6 +15,9 @@ class FakeCalendarServer final : public CalendarServer {
 public:
     std::map<QString, Body> events; // by href
     int requests = 0;
+    // Whether a PUT answers with the new ETag (a server that rewrites what it
+    // is sent may give none).
+    bool etagOnCreate = true;
     // Called before each fetch ("REPORT"), create ("PUT") or remove ("DELETE"); a
     // status returned is the answer instead.
     std::function<std::optional<ServerStatus>(const QString& method, const QString& href)> fault;
@@ -67,7 +70,8 @@ public:
         if (events.count(href))
             return {ServerOutcome::PreconditionFailed, QStringLiteral("HTTP 412")};
         put(href, body);
-        etag = events[href].etag;
+        if (etagOnCreate)
+            etag = events[href].etag;
         return {};
     }
     ServerStatus remove(const QString& href, const QString& etag) override

@@ -6,6 +6,7 @@
 #   ... delete SUMMARY                        every event of that summary
 #   ... rename OLD NEW                        every event of summary OLD
 #   ... token                                 the calendar's sync token now
+#   ... put NAME UID START SUMMARY            a new event at NAME inside the calendar, whatever its UID
 import sys
 
 import caldav
@@ -58,5 +59,15 @@ elif command == "token":
                               data='<d:sync-collection xmlns:d="DAV:"><d:sync-token/><d:sync-level>1</d:sync-level>'
                                    '<d:prop><d:getetag/></d:prop></d:sync-collection>')
     print(re.findall(r"sync-token>([^<]*)<", answer.text)[-1])
+elif command == "put":
+    import requests
+    name, uid, start = args[:3]
+    dtstart = "DTSTART;VALUE=DATE:" + start if "T" not in start else "DTSTART:" + start
+    answer = requests.put(url.rstrip("/") + "/" + name, auth=(user, password),
+                          headers={"Content-Type": "text/calendar; charset=utf-8", "If-None-Match": "*"},
+                          data=("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//second//client//EN\r\nBEGIN:VEVENT\r\n"
+                                "UID:%s\r\nDTSTAMP:20240101T000000Z\r\n%s\r\nSUMMARY:%s\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n"
+                                % (uid, dtstart, args[3])).encode())
+    sys.exit(0 if answer.status_code in (200, 201, 204) else 1)
 else:
     sys.exit("unknown command " + command)

@@ -2,7 +2,7 @@
 // neither Radicale nor Xandikos gives on demand: 503 with Retry-After, a
 // sync-collection cut short (507), a PUT answered 207 around a 412, a token
 // answered 500, an answer cut off part-way, and for the addresses it never
-// sends a password to.
+// sends a password to, redirects included.
 
 #include "sync/DavClient.h"
 
@@ -33,15 +33,18 @@ struct Seen {
 // Answers each request with the next answer given, one connection per request.
 class StubServer : public QObject {
 public:
-    StubServer()
+    explicit StubServer(const QHostAddress& address = QHostAddress::LocalHost)
     {
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(address, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* socket = m_server.nextPendingConnection())
                 connect(socket, &QTcpSocket::readyRead, this, [this, socket] { serve(socket); });
         });
     }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort())); }
+    QUrl url() const
+    {
+        return QUrl(QStringLiteral("http://%1:%2/").arg(m_server.serverAddress().toString()).arg(m_server.serverPort()));
+    }
     std::deque<Answer> answers;
     std::vector<Seen> seen;
 
@@ -106,12 +109,18 @@ private slots:
     void shortRetryAfterIsWaitedFor();
     void longRetryAfterIsReported();
     void truncatedListingIsFollowed();
+    void truncatedListingLeftShortIsNoFullOne_data();
+    void truncatedListingLeftShortIsNoFullOne();
     void answerCutOffIsNoAnswer_data();
     void answerCutOffIsNoAnswer();
     void removedMembersAndTokens_data();
     void removedMembersAndTokens();
+    void membersOutsideTheCalendarAreLeftOut_data();
+    void membersOutsideTheCalendarAreLeftOut();
     void putCountsByInnerStatus_data();
     void putCountsByInnerStatus();
+    void redirectsStayWithTheServer_data();
+    void redirectsStayWithTheServer();
     void passwordGoesOnlyToSafeAddresses_data();
     void passwordGoesOnlyToSafeAddresses();
     void fingerprints_data();
@@ -160,6 +169,33 @@ void DavClientTest::truncatedListingIsFollowed()
     QCOMPARE(listing.members.size(), size_t(2));
     QCOMPARE(listing.token, QStringLiteral("t2"));
     QVERIFY(stub.seen[1].body.contains("<d:sync-token>t1</d:sync-token>"));
+}
+
+void DavClientTest::truncatedListingLeftShortIsNoFullOne_data()
+{
+    QTest::addColumn<QByteArray>("secondToken"); // of the second page, cut short again; empty: no second page
+    QTest::newRow("the same token again") << QByteArray("t1");
+    QTest::newRow("cut short without a token") << QByteArray();
+}
+
+// A first listing cut short (507) that cannot be followed (no token, or the
+// same one again) names only some of the events: those it leaves out are not
+// gone, and must not be taken as deleted there.
+void DavClientTest::truncatedListingLeftShortIsNoFullOne()
+{
+    QFETCH(QByteArray, secondToken);
+    StubServer stub;
+    const QByteArray cut = "<d:response><d:href>/cal/</d:href><d:status>HTTP/1.1 507 Insufficient Storage</d:status></d:response>";
+    if (secondToken.isEmpty())
+        stub.answers = {{207, {}, multistatus(member("/cal/a.ics", "\"1\"") + cut, "")}};
+    else
+        stub.answers = {{207, {}, multistatus(member("/cal/a.ics", "\"1\"") + cut, "t1")},
+                        {207, {}, multistatus(member("/cal/b.ics", "\"2\"") + cut, secondToken)}};
+    const auto client = clientOf(stub.url());
+    const Listing listing = client->changesSince(QString());
+    QVERIFY(listing.status.ok());
+    QCOMPARE(listing.members.size(), secondToken.isEmpty() ? size_t(1) : size_t(2));
+    QVERIFY(!listing.full);
 }
 
 void DavClientTest::answerCutOffIsNoAnswer_data()
@@ -255,6 +291,41 @@ void DavClientTest::removedMembersAndTokens()
     QCOMPARE(listing.members[1].href, QStringLiteral("/cal/gone@x.ics")); // hrefs compared decoded
 }
 
+void DavClientTest::membersOutsideTheCalendarAreLeftOut_data()
+{
+    QTest::addColumn<bool>("propfind"); // the full listing of a server without sync-collection
+    QTest::newRow("sync-collection") << false;
+    QTest::newRow("propfind") << true;
+}
+
+// A listing names only the calendar's own events: an href elsewhere on the
+// server (another calendar, the home, a dot segment, a deeper folder) would
+// be fetched as this calendar's, and deleted with this calendar's entry.
+void DavClientTest::membersOutsideTheCalendarAreLeftOut()
+{
+    QFETCH(bool, propfind);
+    StubServer stub;
+    const QByteArray members = member("/cal/a.ics", "\"1\"") + member("/other/b.ics", "\"2\"") +
+                               member("/", "\"3\"") + member("/cal/%2e%2e", "\"4\"") +
+                               member("/cal/%2E", "\"5\"") + member("/cal/%2e%2e/c.ics", "\"6\"") +
+                               member("/cal/sub/d.ics", "\"7\"") + member("/cal/../e.ics", "\"8\"") +
+                               member("http://elsewhere.example/cal/f.ics", "\"9\"") +
+                               member("g%20h.ics", "\"10\"");
+    if (propfind)
+        stub.answers = {{501, {}, {}}, {207, {}, multistatus(members)}};
+    else
+        stub.answers = {{207, {}, multistatus(members)}};
+    const auto client = clientOf(stub.url());
+    const Listing listing = client->changesSince(QString());
+    QVERIFY2(listing.status.ok(), qPrintable(listing.status.message));
+    QStringList hrefs;
+    for (const ListedMember& listed : listing.members)
+        hrefs << listed.href;
+    // An address on another host is read as its path here (some servers
+    // behind a proxy name their own host): requests never go elsewhere.
+    QCOMPARE(hrefs, (QStringList{"/cal/a.ics", "/cal/f.ics", "/cal/g h.ics"}));
+}
+
 void DavClientTest::putCountsByInnerStatus_data()
 {
     QTest::addColumn<int>("status");
@@ -290,6 +361,44 @@ void DavClientTest::putCountsByInnerStatus()
     QCOMPARE(int(client->create(QStringLiteral("/cal/a@zizidoza.ics"), "BEGIN:VCALENDAR", got).outcome), outcome);
     QCOMPARE(got, etag);
     QVERIFY(stub.seen[0].head.contains("If-None-Match: *"));
+}
+
+void DavClientTest::redirectsStayWithTheServer_data()
+{
+    QTest::addColumn<QString>("location"); // %1: the other server's port, %2: this one's
+    QTest::addColumn<bool>("followed");
+    QTest::newRow("same server, another path") << "http://127.0.0.1:%2/moved/" << true;
+    QTest::newRow("relative") << "/moved/" << true;
+    QTest::newRow("another loopback host") << "http://127.0.0.2:%1/moved/" << false;
+    QTest::newRow("another port") << "http://127.0.0.1:%1/moved/" << false;
+    QTest::newRow("another name for this host") << "http://localhost:%2/moved/" << false;
+    QTest::newRow("scheme-relative elsewhere") << "//127.0.0.2:%1/moved/" << false;
+}
+
+// The password goes with every request: a redirect is followed only on the
+// host and port it came from, else it is the answer.
+void DavClientTest::redirectsStayWithTheServer()
+{
+    QFETCH(QString, location);
+    QFETCH(bool, followed);
+    StubServer here;
+    StubServer elsewhere(location.contains(QLatin1String("127.0.0.2")) ? QHostAddress(QStringLiteral("127.0.0.2"))
+                                                                       : QHostAddress::LocalHost);
+    const QByteArray to = QString(location)
+                              .replace(QLatin1String("%1"), QString::number(elsewhere.url().port()))
+                              .replace(QLatin1String("%2"), QString::number(here.url().port()))
+                              .toUtf8();
+    here.answers = {{301, "Location: " + to + "\r\n", {}}, {207, {}, multistatus(member("/moved/a.ics", "\"1\""))}};
+    elsewhere.answers = here.answers;
+    elsewhere.answers.pop_front();
+    const auto client = clientOf(here.url());
+    client->setCollection(QStringLiteral("/moved/"));
+    const Listing listing = client->changesSince(QString());
+    QCOMPARE(listing.status.ok(), followed);
+    QCOMPARE(here.seen.size(), size_t(followed ? 2 : 1));
+    QVERIFY(elsewhere.seen.empty());
+    if (followed)
+        QVERIFY(here.seen[1].head.contains("Authorization: Basic " + QByteArray("alice:s3cret").toBase64()));
 }
 
 void DavClientTest::passwordGoesOnlyToSafeAddresses_data()

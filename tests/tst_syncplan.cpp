@@ -257,6 +257,15 @@ void SyncPlanTest::plans_data()
     QTest::newRow("deleted here, changed there: the change stays")
         << QStringList{"5;9:0 A;/c/a.ics"} << QStringList{"5"} << QStringList{"+/c/a.ics;5;9:0 A2"}
         << QStringList{} << QStringList{} << QStringList{"5;A2"} << 1;
+    QTest::newRow("changed alike on both sides: linked, not doubled")
+        << QStringList{"5;9:0 A;/c/a.ics"} << QStringList{"5;9:0 A2"} << QStringList{"+/c/a.ics;5;9:0 A2"}
+        << QStringList{} << QStringList{} << QStringList{} << 1;
+    QTest::newRow("changed there to what was also added here, beside it: both stay")
+        << QStringList{"5;9:0 A;/c/a.ics"} << QStringList{"5;9:0 A;9:0 A2"} << QStringList{"+/c/a.ics;5;9:0 A2"}
+        << QStringList{"A2"} << QStringList{} << QStringList{"5;A2;A2"} << 1;
+    QTest::newRow("changed differently on both sides: both stay")
+        << QStringList{"5;9:0 A;/c/a.ics"} << QStringList{"5;9:0 A3"} << QStringList{"+/c/a.ics;5;9:0 A2"}
+        << QStringList{"A3"} << QStringList{} << QStringList{"5;A3;A2"} << 1;
     QTest::newRow("deleted on both sides")
         << QStringList{"5;9:0 A;/c/a.ics", "5;B;/c/b.ics"} << QStringList{"5;B"} << QStringList{"-/c/a.ics"}
         << QStringList{} << QStringList{} << QStringList{} << 0;

@@ -76,12 +76,16 @@ private slots:
     void uploadFindsItsNameTaken();
     void deleteFindsTheEventChanged();
     void serverCopyKeptBeforeItsDelete();
+    void deletedHereAfterAnUploadWithoutETag();
     void serverGoneMidUpload_data();
     void serverGoneMidUpload();
     void serverGoneMidDownload();
     void dayChangedDuringTheRound();
     void otherDayChangedDuringTheRound_data();
     void otherDayChangedDuringTheRound();
+    void cutOffAtItsDayWrites_data();
+    void cutOffAtItsDayWrites();
+    void seriesChangedThereKeepsSomeDaysAsTheyWere();
     void roundWithNothingChangedIsOneRequest();
     void scanFindsEveryDayFile();
 };
@@ -174,6 +178,26 @@ void SyncRoundTest::serverCopyKeptBeforeItsDelete()
     QVERIFY(server.events.empty());
     QCOMPARE(keptWhenSent, 1);
     QCOMPARE(here.store.trashCount(), 1); // once
+}
+
+// A server may answer a PUT without the new ETag; the next round's listing
+// brings it. An entry deleted here before that round is deleted there by it,
+// with that ETag, and not left on the server for good.
+void SyncRoundTest::deletedHereAfterAnUploadWithoutETag()
+{
+    Folder here;
+    FakeCalendarServer server;
+    server.etagOnCreate = false;
+    here.write(5, {{"9", "0", "A", ""}, {"10", "0", "B", ""}});
+    QCOMPARE(here.round(server).exitCode(), 0);
+    QCOMPARE(serverTitles(server), (QStringList{"5 A", "5 B"}));
+    here.write(5, {{"10", "0", "B", ""}});
+    for (int round = 0; round < 2; ++round) {
+        const RoundSummary summary = here.round(server);
+        QVERIFY2(summary.exitCode() == 0, qPrintable(summary.text()));
+        QCOMPARE(serverTitles(server), QStringList{"5 B"});
+        QCOMPARE(here.titles(5), QStringList{"B"});
+    }
 }
 
 void SyncRoundTest::serverGoneMidUpload_data()
@@ -322,6 +346,133 @@ void SyncRoundTest::otherDayChangedDuringTheRound()
     QVERIFY2(summary.exitCode() == 0, qPrintable(summary.text()));
     QCOMPARE(serverTitles(server), (QStringList{"5 X", "7 A", "7 B", "7 C"}));
     QCOMPARE(here.titles(7), (QStringList{"A", "B", "C"}));
+}
+
+void SyncRoundTest::cutOffAtItsDayWrites_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("throughProgram");
+    QTest::addColumn<bool>("written"); // the cut comes after the days are written, else before
+    for (const bool program : {false, true})
+        for (const bool written : {true, false}) {
+            const QString by = QLatin1String(program ? ", days written by the running program" : "") +
+                               QLatin1String(written ? "" : ", cut before the write");
+            QTest::addRow("changed there%s", qPrintable(by)) << "changed" << program << written;
+            QTest::addRow("recurring event added there%s", qPrintable(by)) << "recurring" << program << written;
+            QTest::addRow("added there%s", qPrintable(by)) << "added" << program << written;
+        }
+}
+
+// A round ended (killed, its program gone) at its day writes: after them and
+// before the sync state took them, the next round finds the days as written
+// and must neither place the server's events again nor send them up as
+// entries of this folder; before them, it must not take the days for written.
+void SyncRoundTest::cutOffAtItsDayWrites()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, throughProgram);
+    QFETCH(bool, written);
+    Folder here;
+    FakeCalendarServer server;
+    here.write(5, {{"9", "0", "A", ""}});
+    QCOMPARE(here.round(server).exitCode(), 0);
+    const QString href = server.events.begin()->first;
+    QStringList day5{"A"}, day12;
+    if (change == QLatin1String("changed")) {
+        server.put(href, eventAt(QStringLiteral("x"), "20240105T100000", "A2"));
+        day5 = QStringList{"A2"};
+    } else if (change == QLatin1String("recurring")) {
+        QByteArray weekly = eventAt(QStringLiteral("r"), "20240105T080000", "R");
+        weekly.replace("SUMMARY:", "RRULE:FREQ=WEEKLY;COUNT=2\r\nSUMMARY:");
+        server.put(QStringLiteral("/cal/r.ics"), weekly);
+        day5 = QStringList{"A", "R"};
+        day12 = QStringList{"R"};
+    } else {
+        server.put(QStringLiteral("/cal/n.ics"), eventAt(QStringLiteral("n"), "20240112T080000", "N"));
+        day12 = QStringList{"N"};
+    }
+    const QStringList onServer = serverTitles(server);
+
+    struct CutOff {};
+    bool writesOk = true;
+    DayStore cut = here.days;
+    DaySwapper swapper;
+    if (throughProgram)
+        swapper = [&](const std::vector<DaySwap>& days) -> std::vector<DaySwapResult> {
+            std::vector<DayWrite> writes;
+            for (const DaySwap& day : days)
+                writes.push_back({day.date, day.after});
+            if (written)
+                for (const records::Status& status : here.days.write(writes))
+                    writesOk = writesOk && status.ok();
+            throw CutOff{}; // the answer never came back
+        };
+    else
+        cut.write = [&](const std::vector<DayWrite>& writes) -> std::vector<records::Status> {
+            if (written)
+                for (const records::Status& status : here.days.write(writes))
+                    writesOk = writesOk && status.ok();
+            throw CutOff{};
+        };
+    bool wasCut = false;
+    try {
+        runRound(here.path(), here.store, server, here.files, cut, kToday, false, {}, swapper);
+    } catch (const CutOff&) {
+        wasCut = true;
+    }
+    QVERIFY(wasCut);
+    QVERIFY(writesOk);
+    QCOMPARE(here.titles(5), written ? day5 : QStringList{"A"});
+    QCOMPARE(here.titles(12), written ? day12 : QStringList{});
+
+    for (int round = 0; round < 2; ++round) {
+        const RoundSummary summary = here.round(server);
+        QVERIFY2(summary.result != RoundSummary::Result::NothingDone, qPrintable(summary.text()));
+        QCOMPARE(here.titles(5), day5);
+        QCOMPARE(here.titles(12), day12);
+        QCOMPARE(serverTitles(server), onServer);
+    }
+}
+
+// A recurring series changed there (one more occurrence) can leave the day of
+// another occurrence as it was (the occurrence taken out and put back as the
+// last entry of a full day): the round has nothing to write there, and must
+// still take the change, once.
+void SyncRoundTest::seriesChangedThereKeepsSomeDaysAsTheyWere()
+{
+    Folder here;
+    FakeCalendarServer server;
+    const auto series = [](int count) {
+        QByteArray weekly = eventAt(QStringLiteral("r"), "20240105T080000", "R");
+        weekly.replace("SUMMARY:", QStringLiteral("RRULE:FREQ=WEEKLY;COUNT=%1\r\nSUMMARY:").arg(count).toUtf8());
+        return weekly;
+    };
+    // Day 5 full once the series is in: its last entry is the occurrence.
+    DayRecord full;
+    QStringList day5;
+    for (int n = 0; n < kMaxEntries - 1; ++n) {
+        full.title[n] = QStringLiteral("F%1").arg(n);
+        day5 << full.title[n];
+    }
+    day5 << QStringLiteral("R");
+    QVERIFY(saveDay(here.files, here.path(), {2024, 1, 5}, full));
+    server.put(QStringLiteral("/cal/r.ics"), series(2));
+    QCOMPARE(here.round(server).exitCode(), 0);
+    QCOMPARE(here.titles(5), day5);
+    QCOMPARE(here.titles(12), QStringList{"R"});
+    const size_t uploads = server.events.size();
+    for (const int count : {3, 4}) {
+        server.put(QStringLiteral("/cal/r.ics"), series(count));
+        for (int round = 0; round < 3; ++round) {
+            const RoundSummary summary = here.round(server);
+            QVERIFY2(summary.result != RoundSummary::Result::NothingDone, qPrintable(summary.text()));
+            QCOMPARE(here.titles(5), day5);
+            for (int week = 1; week < 5; ++week)
+                QCOMPARE(here.titles(5 + 7 * week), week < count ? QStringList{"R"} : QStringList{});
+            QCOMPARE(server.events.size(), uploads);
+        }
+        QCOMPARE(here.store.memory().links.size(), uploads - 1 + count);
+    }
 }
 
 void SyncRoundTest::roundWithNothingChangedIsOneRequest()

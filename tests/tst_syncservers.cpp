@@ -342,10 +342,13 @@ private slots:
     void changedThereAfterTheListing();
     void refusedTokenFallsBack_data();
     void refusedTokenFallsBack();
+    void uidTakenThereByAnotherEvent_data();
+    void uidTakenThereByAnotherEvent();
     void guardStopsMassDeletion();
     void loginAndCalendarFailures();
     void certificatePinned();
     void readOnlyEventsStayOnTheServer();
+    void calendarSharedReadOnly();
     void passwordInTheKeyringOnly();
     void discoveryListsCalendars();
     void discoveryOfABareHost();
@@ -425,6 +428,14 @@ void SyncServersTest::roundsBothWays()
     QVERIFY2(ran.status == 0, qPrintable(ran.out));
     QCOMPARE(here.titles(11), QStringList{"L2"});
     QCOMPARE(listed(url), (QStringList{"2024-01-09 08:00 K", "2024-01-11 08:00 L2"}));
+
+    // The same change made here and there: one entry, one event.
+    here.write(11, {{"8", "0", "L3", ""}});
+    QVERIFY(other(url, {"rename", "L2", "L3"}).status == 0);
+    ran = here.sync();
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QCOMPARE(here.titles(11), QStringList{"L3"});
+    QCOMPARE(listed(url), (QStringList{"2024-01-09 08:00 K", "2024-01-11 08:00 L3"}));
 }
 
 void SyncServersTest::twoFoldersOneCalendar_data()
@@ -671,6 +682,35 @@ void SyncServersTest::refusedTokenFallsBack()
     QCOMPARE(listed(server.calendarUrl()).size(), 2);
 }
 
+void SyncServersTest::uidTakenThereByAnotherEvent_data()
+{
+    roundsBothWays_data();
+}
+
+// An entry's UID already used by another event of the calendar, at another
+// address (the folder's export imported by another device, then changed
+// there): the entry goes up beside it under a UID of its own, and both stay.
+// Radicale refuses such a PUT with 409 no-uid-conflict, Xandikos with a 412
+// inside a 207; neither means the calendar is gone.
+void SyncServersTest::uidTakenThereByAnotherEvent()
+{
+    QFETCH(int, kind);
+    DavServer server(static_cast<DavServer::Kind>(kind));
+    QVERIFY(server.start());
+    Folder here;
+    QCOMPARE(here.setUp(server).status, 0);
+    const QString url = server.calendarUrl();
+    const QString uid = uidOfEntry({QDate(2024, 1, 5), {"9", "0", "Y", ""}}, 0);
+    QVERIFY(other(url, {"put", "imported.ics", uid, "20240105T090000", "Y changed"}).status == 0);
+    here.write(5, {{"9", "0", "Y", ""}});
+    Ran ran = here.sync();
+    QVERIFY2(ran.status == 0, qPrintable(ran.out));
+    QCOMPARE(listed(url), (QStringList{"2024-01-05 09:00 Y", "2024-01-05 09:00 Y changed"}));
+    QCOMPARE(here.all(), (QStringList{"5 Y", "5 Y changed"}));
+    ran = here.sync();
+    QVERIFY2(ran.status == 0 && ran.out.contains(QStringLiteral("変わったところはありませんでした")), qPrintable(ran.out));
+}
+
 void SyncServersTest::guardStopsMassDeletion()
 {
     DavServer server(DavServer::Kind::Radicale);
@@ -801,6 +841,32 @@ void SyncServersTest::readOnlyEventsStayOnTheServer()
     QVERIFY2(ran.out.contains(QStringLiteral("サーバーからは削除しませんでした")), qPrintable(ran.out));
     QCOMPARE(listed(url).size(), 2);
     QCOMPARE(here.sync().status, 0); // told once
+}
+
+// A calendar the account may read and not write (shared read-only): a PUT is
+// refused with 403 after a listing the password opened. That is no refused
+// password: the round still brings the server's events here, keeps the
+// entries made here, and says why they did not go up.
+void SyncServersTest::calendarSharedReadOnly()
+{
+    DavServer server(DavServer::Kind::Radicale);
+    QVERIFY(server.start());
+    Folder here;
+    QCOMPARE(here.setUp(server).status, 0);
+    const QString url = server.calendarUrl();
+    QVERIFY(other(url, {"add", "x@second", "20240103T080000", "X"}).status == 0);
+    server.stop();
+    server.readOnlyCalendars = true;
+    QVERIFY(server.start());
+    here.write(5, {{"9", "0", "H", ""}, {"10", "0", "I", ""}});
+    for (int round = 0; round < 2; ++round) {
+        const Ran ran = here.sync();
+        QVERIFY2(ran.status == 1, qPrintable(ran.out));
+        QVERIFY2(!ran.out.contains(QStringLiteral("パスワード")), qPrintable(ran.out));
+        QVERIFY2(ran.out.contains(QStringLiteral("書き込めません")), qPrintable(ran.out));
+        QCOMPARE(here.all(), (QStringList{"3 X", "5 H", "5 I"}));
+        QCOMPARE(listed(url), QStringList{"2024-01-03 08:00 X"});
+    }
 }
 
 void SyncServersTest::passwordInTheKeyringOnly()
