@@ -3,6 +3,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 
@@ -34,6 +36,29 @@ QUrl syncServerAddress(const QString& given)
     if (!text.contains(QStringLiteral("://")))
         text = QStringLiteral("https://") + text;
     return QUrl(text, QUrl::StrictMode);
+}
+
+QString shownServerAddress(const QString& given)
+{
+    // By the text, not by QUrl: an address too broken to parse may still hold
+    // one. The user information ends at the authority's last "@"; the password
+    // is what follows its first ":".
+    QString text = given.trimmed();
+    const qsizetype scheme = text.indexOf(QStringLiteral("://"));
+    const qsizetype start = scheme < 0 ? 0 : scheme + 3;
+    qsizetype end = text.size();
+    for (const QChar stop : {QLatin1Char('/'), QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = text.indexOf(stop, start);
+        if (at >= 0)
+            end = std::min(end, at);
+    }
+    const qsizetype userEnd = text.lastIndexOf(QLatin1Char('@'), end - 1);
+    if (userEnd < start)
+        return text;
+    const qsizetype colon = text.indexOf(QLatin1Char(':'), start);
+    if (colon >= 0 && colon < userEnd)
+        text.remove(colon, userEnd - colon);
+    return text;
 }
 
 bool safeAddress(const QUrl& url)

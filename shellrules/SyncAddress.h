@@ -11,6 +11,10 @@
 // made an https address; an invalid QUrl when it is not an address at all.
 QUrl syncServerAddress(const QString& given);
 
+// The address as the user typed it, to be shown back (in a refusal, say),
+// with any password written into it left out.
+QString shownServerAddress(const QString& given);
+
 // Whether `url` may carry a password: https, or http to a loopback address
 // (127.0.0.0/8, ::1, localhost: a local server, a tunnel).
 bool safeAddress(const QUrl& url);

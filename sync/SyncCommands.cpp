@@ -96,7 +96,7 @@ GivenAccount givenAccount(const SyncOptions& options, const std::optional<QStrin
     given.account.user = options.user;
     if (!safeAddress(given.account.server)) {
         given.refusal = QStringLiteral("サーバーのアドレスは https で始まるもの（このコンピューターの中のサーバーなら http も）にしてください: %1")
-                            .arg(options.url);
+                            .arg(shownServerAddress(options.url));
         return given;
     }
     if (!password || password->isEmpty()) {

@@ -123,6 +123,8 @@ private slots:
     void redirectsStayWithTheServer();
     void passwordGoesOnlyToSafeAddresses_data();
     void passwordGoesOnlyToSafeAddresses();
+    void shownAddressLeavesThePasswordOut_data();
+    void shownAddressLeavesThePasswordOut();
     void fingerprints_data();
     void fingerprints();
 };
@@ -424,6 +426,29 @@ void DavClientTest::passwordGoesOnlyToSafeAddresses()
         const auto client = clientOf(QUrl(url));
         QCOMPARE(int(client->changesSince(QString()).status.outcome), int(ServerOutcome::Refused));
     }
+}
+
+void DavClientTest::shownAddressLeavesThePasswordOut_data()
+{
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("no password") << "http://cal.example.com/dav/" << "http://cal.example.com/dav/";
+    QTest::newRow("a user alone") << "http://alice@cal.example.com/" << "http://alice@cal.example.com/";
+    QTest::newRow("user and password") << "http://alice:s3cret@cal.example.com/dav/" << "http://alice@cal.example.com/dav/";
+    QTest::newRow("a broken host") << "http://alice:s3cret@exa mple.com/" << "http://alice@exa mple.com/";
+    QTest::newRow("no scheme") << "alice:s3cret@cal.example.com" << "alice@cal.example.com";
+    QTest::newRow("an @ in the password") << "https://alice:s3@cr@t@cal.example.com/" << "https://alice@cal.example.com/";
+    QTest::newRow("an @ in the path only") << "https://cal.example.com/a:b@c" << "https://cal.example.com/a:b@c";
+    QTest::newRow("a port, no user") << "https://cal.example.com:8443/" << "https://cal.example.com:8443/";
+    QTest::newRow("not an address") << " cal example " << "cal example";
+}
+
+// A refusal shows the address back; a password typed into it stays out.
+void DavClientTest::shownAddressLeavesThePasswordOut()
+{
+    QFETCH(QString, given);
+    QFETCH(QString, shown);
+    QCOMPARE(shownServerAddress(given), shown);
 }
 
 void DavClientTest::fingerprints_data()
