@@ -17,15 +17,23 @@ QString keyOf(const QString& programDir, const SyncAccount& account)
     return QStringLiteral("sync %1 %2 %3").arg(QFileInfo(programDir).canonicalFilePath(), account.user, account.server);
 }
 
+// Whether the job finished without an error within the wait. A job still
+// running when the wait is over has failed: its error is not set yet, and a
+// read has no text.
 bool finish(QKeychain::Job& job)
 {
     job.setAutoDelete(false);
     QEventLoop loop;
-    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    bool finished = false;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, [&] {
+        finished = true;
+        loop.quit();
+    });
     QTimer::singleShot(kKeyringWaitMs, &loop, &QEventLoop::quit);
     job.start();
-    loop.exec();
-    return job.error() == QKeychain::NoError;
+    if (!finished)
+        loop.exec();
+    return finished && job.error() == QKeychain::NoError;
 }
 
 } // namespace

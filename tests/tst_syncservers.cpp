@@ -350,6 +350,7 @@ private slots:
     void readOnlyEventsStayOnTheServer();
     void calendarSharedReadOnly();
     void passwordInTheKeyringOnly();
+    void keyringThatDoesNotAnswer();
     void discoveryListsCalendars();
     void discoveryOfABareHost();
     void discoveryPinsNoCertificate();
@@ -908,6 +909,34 @@ void SyncServersTest::passwordInTheKeyringOnly()
     QDirIterator files(here.path(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (files.hasNext())
         QVERIFY2(!bytesOf(files.next()).contains(kPassword.toUtf8()), qPrintable(files.filePath()));
+}
+
+// A keyring that owns its name but never answers (stopped): the setup waits its
+// while, then says the password was not kept, and the window's dialog is told
+// to keep it for the run; it is never told it went into the keyring.
+void SyncServersTest::keyringThatDoesNotAnswer()
+{
+    DavServer server(DavServer::Kind::Radicale);
+    QVERIFY(server.start());
+    Folder here;
+    QTemporaryDir home;
+    const QString script = QStringLiteral(
+        "export HOME=\"$1\"\n"
+        "printf keyring | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &\n"
+        "keyring=$!\n"
+        "gdbus wait --session --timeout 30 org.freedesktop.secrets && echo keyring=up\n"
+        "kill -STOP $keyring\n"
+        "printf '%s\\n' \"$4\" | \"$2/zizidoza-sync\" \"$2\" --answer-lines --sync-setup \"$3\" --user alice "
+        "--password-stdin; echo \"setup=$?\"\n"
+        "kill -CONT $keyring; kill $keyring\n");
+    const Ran ran = runProcess(QStringLiteral("dbus-run-session"),
+                               {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                QStringLiteral("sh"), home.path(), here.path(), server.base(), kPassword},
+                               QByteArray(), here.path());
+    QVERIFY2(ran.out.contains(QStringLiteral("keyring=up")), qPrintable(ran.out));
+    QVERIFY2(ran.out.contains(QStringLiteral("setup=0")), qPrintable(ran.out));
+    QVERIFY2(ran.out.contains(QStringLiteral("set-up\tmemory\t")), qPrintable(ran.out));
+    QVERIFY2(!ran.out.contains(QStringLiteral("キーリングに保存しました")), qPrintable(ran.out));
 }
 
 namespace {
