@@ -105,6 +105,7 @@ void SyncRounds::accountForgotten()
 {
     keepPassword(std::nullopt);
     m_schedule.accountForgotten();
+    emit tipChanged(QString()); // no account, no sync to tell of
     look();
 }
 

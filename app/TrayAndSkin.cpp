@@ -33,13 +33,24 @@ TrayAndSkin::TrayAndSkin(FormContext& context, QObject* parent)
     connect(Mini, &HotArea::released, this, &TrayAndSkin::MiniReleased);
 }
 
+namespace {
+
+// The tray's tip: the program's name, then `line` (sync's) when there is one.
+QString tipWith(const QString& line)
+{
+    const QString tip = QString::fromLatin1(tray::kTip);
+    return line.isEmpty() ? tip : tip + QLatin1Char('\n') + line;
+}
+
+} // namespace
+
 void TrayAndSkin::addTrayIcon()
 {
     QWidget* window = m_context.window();
     m_trayIconImage = window->windowIcon();
     m_trayRecord = trayIconRecord(window, &m_trayIconImage);
     if (!m_tipLine.isEmpty())
-        setTip(m_trayRecord, QString::fromLatin1(tray::kTip) + QLatin1Char('\n') + m_tipLine);
+        setTip(m_trayRecord, tipWith(m_tipLine));
     win::Shell_NotifyIconA(win::NIM_ADD, &m_trayRecord);
     m_trayIconAdded = true;
     win::setTrayMenu(window, m_trayRecord.uID, task);
@@ -56,7 +67,7 @@ void TrayAndSkin::setTipLine(const QString& line)
     m_tipLine = line;
     if (!m_trayIconAdded)
         return;
-    setTip(m_trayRecord, QString::fromLatin1(tray::kTip) + QLatin1Char('\n') + line);
+    setTip(m_trayRecord, tipWith(line));
     NotifyIconData change = m_trayRecord;
     change.uFlags = tray::kFlagTip;
     win::Shell_NotifyIconA(win::NIM_MODIFY, &change);

@@ -269,6 +269,12 @@ void SyncWindowTest::roundsBothWays()
     // Nothing more was asked, nothing told but the summary.
     QCOMPARE(window.services.passwordTitles.size(), 1);
     QCOMPARE(window.services.messages.size(), 1);
+
+    // Sync forgotten: the tray's tip no longer tells of a last round.
+    SyncAccountChange forgotten;
+    forgotten.kind = SyncAccountChange::Kind::Forgotten;
+    emit const_cast<SettingsMenu&>(window.form->settingsMenu()).syncAccountChanged(forgotten);
+    QCOMPARE(window.form->trayAndSkin().tipLine(), QString());
 }
 
 void SyncWindowTest::changeDuringARoundIsKept()
