@@ -89,6 +89,7 @@ void MainForm::wireParts()
     connect(m_month.get(), &MonthView::leavingDay, m_day.get(), &DayPanel::SaveDay);
     connect(m_month.get(), &MonthView::dayReached, m_day.get(), [this] {
         m_day->DayChenge();
+        m_month->showSelectedDayEntries(m_day->count());
         m_day->showHoliday(m_month->selectedHoliday());
         m_day->tellUnreadDay();
         m_month->tellSelectedDay(m_day->count());

@@ -156,6 +156,16 @@ void MonthView::refreshEntryDays()
     showDayFacts();
 }
 
+void MonthView::showSelectedDayEntries(int entries)
+{
+    if (!(m_shown == YearMonth{nYear, nMonth}) || !QDate(nYear, nMonth, nDay).isValid())
+        return;
+    if (m_entries[nDay - 1] == entries)
+        return;
+    m_entries[nDay - 1] = entries;
+    showDayFacts();
+}
+
 DayFacts MonthView::factsOfCell(int cell) const
 {
     const int day = lblDay[cell]->text().toInt();

@@ -55,6 +55,10 @@ public:
     // The days that hold entries, read again from their files after a change
     // was written.
     void refreshEntryDays();
+    // The selected day's entries as its read just found them: its dot agrees
+    // with its list, even when another program changed its file since the
+    // month was counted.
+    void showSelectedDayEntries(int entries);
 
     // What the cell `cell` shows besides its number; default for an empty cell.
     DayFacts factsOfCell(int cell) const;

@@ -111,6 +111,7 @@ private slots:
     void entryDotsFollowAddAndDelete();
     void entryDotsFollowImport();
     void entryDotsFollowPreviousDayCleanup();
+    void entryDotOfADayChangedElsewhereFollowsItsRead();
 
 private:
     WindowFixture m_window;
@@ -370,6 +371,25 @@ void TestCalendarDays::entryDotsFollowPreviousDayCleanup()
     MainForm& form = m_window.start(at(2027, 1, 20));
     QVERIFY(!QFile::exists(dir + QStringLiteral("/user/20270119")));
     QCOMPARE(dotDays(form), QList<int>{18});
+}
+
+void TestCalendarDays::entryDotOfADayChangedElsewhereFollowsItsRead()
+{
+    // Another program writes two days of the month shown and empties a third;
+    // selecting each shows its list as the file now holds it, and its dot agrees.
+    const QString dir = m_window.dir().path();
+    saveEntries(dir, {2027, 1, 14}, 2);
+    MainForm& form = m_window.start(at(2027, 1, 20));
+    QCOMPARE(dotDays(form), QList<int>{14});
+    saveEntries(dir, {2027, 1, 8}, 1);
+    saveEntries(dir, {2027, 1, 14}, 0);
+    release(form, dayCellName(cellOfDay(form, 8)));
+    QCOMPARE(form.dayPanel().sList->count(), 1);
+    QVERIFY(dotDays(form).contains(8));
+    QCOMPARE(form.monthView().factsOfCell(cellOfDay(form, 8)).entries, 1);
+    release(form, dayCellName(cellOfDay(form, 14)));
+    QCOMPARE(form.dayPanel().sList->count(), 0);
+    QVERIFY(!dotDays(form).contains(14));
 }
 
 QTEST_MAIN(TestCalendarDays)
