@@ -268,9 +268,11 @@ void SyncRounds::finished()
     std::vector<Waiter> serving = std::move(m_serving);
     m_serving.clear();
 
-    const SyncDecision decision = m_schedule.roundEnded(end, now(), m_context.clock().now().toSecsSinceEpoch(),
-                                                        !serving.empty(), std::exchange(m_ownPassword, false),
-                                                        accountPresent(m_context.programDir()));
+    const SyncDecision decision = m_schedule.roundEnded(
+        end, now(), m_context.clock().now().toSecsSinceEpoch(),
+        {.summaryShown = !serving.empty(),
+         .ownPassword = std::exchange(m_ownPassword, false),
+         .accountPresent = accountPresent(m_context.programDir())});
     showTip();
     if (decision.forgetPassword)
         keepPassword(std::nullopt);

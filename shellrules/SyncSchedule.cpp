@@ -80,20 +80,20 @@ bool SyncSchedule::startIfDue(Ms now)
     return true;
 }
 
-SyncDecision SyncSchedule::roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown,
-                                      bool ownPassword, bool accountPresent)
+SyncDecision SyncSchedule::roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow,
+                                      SyncRoundCircumstances how)
 {
     m_running = false;
     m_runningForUser = false;
     SyncDecision decision;
     if (end.lastSuccess > m_lastSuccess)
         m_lastSuccess = end.lastSuccess;
-    if (!accountPresent) {
+    if (!how.accountPresent) {
         accountForgotten();
         return decision;
     }
     const auto tellOnce = [&](int kind, const QString& text) {
-        if (m_told.insert(kind).second && !summaryShown) {
+        if (m_told.insert(kind).second && !how.summaryShown) {
             decision.tell = true;
             decision.text = text;
         }
@@ -125,7 +125,7 @@ SyncDecision SyncSchedule::roundEnded(const SyncRoundEnd& end, Ms now, WallSecon
         return decision;
     }
     case SyncOutcome::NoPassword:
-        if (!m_passwordAsked || summaryShown) {
+        if (!m_passwordAsked || how.summaryShown) {
             m_passwordAsked = true;
             decision.askPassword = true;
         } else {
@@ -135,7 +135,7 @@ SyncDecision SyncSchedule::roundEnded(const SyncRoundEnd& end, Ms now, WallSecon
     default:
         break;
     }
-    if (end.outcome == SyncOutcome::Login && ownPassword) {
+    if (end.outcome == SyncOutcome::Login && how.ownPassword) {
         m_due = earliest(m_due, periodic);
         return decision;
     }

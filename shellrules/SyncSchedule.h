@@ -46,6 +46,21 @@ struct SyncDecision {
     bool forgetPassword = false; // the password kept for this run was refused
 };
 
+// How the round that ended ran, as the window saw it.
+struct SyncRoundCircumstances {
+    // Its summary goes to the user anyway (a round the user asked for), so
+    // nothing is told twice.
+    bool summaryShown = false;
+    // It ran with a password given for it alone (a command's): its refusal
+    // says nothing of the window's password, so it stops no round, forgets
+    // nothing and leaves the window's refusal to be told.
+    bool ownPassword = false;
+    // The program directory has an account now. One that went while the round
+    // ran (forgotten in the settings dialog or from a shell) leaves nothing to
+    // tell or ask: the rounds stop as after SyncSchedule::accountForgotten().
+    bool accountPresent = true;
+};
+
 class SyncSchedule {
 public:
     // Milliseconds of a steady clock; and seconds since 1970 UTC of the wall clock.
@@ -64,17 +79,8 @@ public:
     // Whether the running round was asked for by the user (its summary is shown).
     bool runningForUser() const { return m_runningForUser; }
 
-    // The round ended with `end`; `summaryShown` when its summary goes to the
-    // user anyway (a round the user asked for), so nothing is told twice;
-    // `ownPassword` when it ran with a password given for it alone (a
-    // command's): its refusal says nothing of the window's password, so it
-    // stops no round, forgets nothing and leaves the window's refusal to be told.
-    // `accountPresent`: whether the program directory has an account now. One
-    // that went while the round ran (forgotten in the settings dialog or from
-    // a shell) leaves nothing to tell or ask: the rounds stop as after
-    // accountForgotten().
-    SyncDecision roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, bool summaryShown,
-                            bool ownPassword = false, bool accountPresent = true);
+    // The round ended with `end`, as `how` says it ran.
+    SyncDecision roundEnded(const SyncRoundEnd& end, Ms now, WallSeconds wallNow, SyncRoundCircumstances how);
 
     // The user gave the password asked for (a round is due now), or declined
     // (rounds wait until the user asks for one).

@@ -56,7 +56,8 @@ Ran runScript(const QStringList& requests, const QStringList& outcomes, qint64 h
             end.lastSuccess = success ? wall : lastSuccess;
             if (success)
                 lastSuccess = wall;
-            const SyncDecision decision = schedule.roundEnded(end, t, wall, schedule.runningForUser(), ownPassword);
+            const SyncDecision decision = schedule.roundEnded(
+                end, t, wall, {.summaryShown = schedule.runningForUser(), .ownPassword = ownPassword});
             if (decision.tell)
                 ran.told << decision.text.section(QLatin1Char('\n'), 0, 0);
             if (decision.askPassword) {
@@ -240,11 +241,12 @@ void SyncScheduleTest::passwordAskedOncePerRun()
     QVERIFY(schedule.startIfDue(0));
     SyncRoundEnd refused;
     refused.outcome = SyncOutcome::Login;
-    QVERIFY(schedule.roundEnded(refused, 10, kWallStart, false).forgetPassword);
+    QVERIFY(schedule.roundEnded(refused, 10, kWallStart, {}).forgetPassword);
     // One a command gave for its round alone is not the one kept.
     schedule.request(SyncRequest::User, 20);
     QVERIFY(schedule.startIfDue(20));
-    QVERIFY(!schedule.roundEnded(refused, 30, kWallStart, true, true).forgetPassword);
+    QVERIFY(!schedule.roundEnded(refused, 30, kWallStart, {.summaryShown = true, .ownPassword = true})
+                 .forgetPassword);
 }
 
 void SyncScheduleTest::accountGoneDuringARound_data()
@@ -270,7 +272,7 @@ void SyncScheduleTest::accountGoneDuringARound()
     SyncSchedule schedule;
     schedule.request(SyncRequest::Shown, 0);
     QVERIFY(schedule.startIfDue(0));
-    const SyncDecision gone = schedule.roundEnded(end, 10, wallNow, false, false, false);
+    const SyncDecision gone = schedule.roundEnded(end, 10, wallNow, {.accountPresent = false});
     QVERIFY(!gone.tell);
     QVERIFY(!gone.askPassword);
     QVERIFY(!schedule.due());
@@ -282,7 +284,7 @@ void SyncScheduleTest::accountGoneDuringARound()
     SyncSchedule kept;
     kept.request(SyncRequest::Shown, 0);
     QVERIFY(kept.startIfDue(0));
-    const SyncDecision there = kept.roundEnded(end, 10, wallNow, false, false, true);
+    const SyncDecision there = kept.roundEnded(end, 10, wallNow, {.accountPresent = true});
     QVERIFY(there.tell || there.askPassword);
 }
 
