@@ -281,12 +281,13 @@ int runSyncSetup(const QString& programDir, const SyncOptions& options, const st
         answer.write(syncAnswerLine({QStringLiteral("calendar"), chosen.path, chosen.displayName}));
         answer.write(syncAnswerLine({QStringLiteral("set-up"), kept ? QStringLiteral("keyring") : QStringLiteral("memory"),
                                      done + (kept ? QStringLiteral("パスワードはキーリングに保存しました。")
-                                                  : QStringLiteral("キーリングがないため、パスワードは保存していません。"
+                                                  : QStringLiteral("パスワードはキーリングに保存できませんでした（キーリングがないか、答えませんでした）。"
                                                                    "ZIzidoza を終了するまで覚えておきます。"))}));
         return 0;
     }
     return tell(done + (kept ? QStringLiteral("パスワードはキーリングに保存しました。")
-                             : QStringLiteral("キーリングがないため、パスワードは保存していません。同期のたびに --password-stdin で渡してください。")),
+                             : QStringLiteral("パスワードはキーリングに保存できませんでした（キーリングがないか、答えませんでした）。"
+                                              "同期のたびに --password-stdin で渡してください。")),
                 0);
 }
 

@@ -927,7 +927,7 @@ void SyncServersTest::keyringThatDoesNotAnswer()
         "gdbus wait --session --timeout 30 org.freedesktop.secrets && echo keyring=up\n"
         "kill -STOP $keyring\n"
         "printf '%s\\n' \"$4\" | \"$2/zizidoza-sync\" \"$2\" --answer-lines --sync-setup \"$3\" --user alice "
-        "--password-stdin; echo \"setup=$?\"\n"
+        "--password-stdin >\"$1/answer\"; echo \"setup=$?\"\n"
         "kill -CONT $keyring; kill $keyring\n");
     const Ran ran = runProcess(QStringLiteral("dbus-run-session"),
                                {QStringLiteral("--"), QStringLiteral("sh"), QStringLiteral("-c"), script,
@@ -935,8 +935,11 @@ void SyncServersTest::keyringThatDoesNotAnswer()
                                QByteArray(), here.path());
     QVERIFY2(ran.out.contains(QStringLiteral("keyring=up")), qPrintable(ran.out));
     QVERIFY2(ran.out.contains(QStringLiteral("setup=0")), qPrintable(ran.out));
-    QVERIFY2(ran.out.contains(QStringLiteral("set-up\tmemory\t")), qPrintable(ran.out));
-    QVERIFY2(!ran.out.contains(QStringLiteral("キーリングに保存しました")), qPrintable(ran.out));
+    const SyncAnswer answer = readSyncAnswer(0, bytesOf(home.filePath(QStringLiteral("answer"))));
+    QVERIFY2(answer.setUp, qPrintable(answer.text));
+    QVERIFY(!answer.passwordKept);
+    QVERIFY2(!answer.text.contains(QStringLiteral("キーリングに保存しました")), qPrintable(answer.text));
+    QVERIFY2(answer.text.contains(QStringLiteral("答えませんでした")), qPrintable(answer.text));
 }
 
 namespace {
